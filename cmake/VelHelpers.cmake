@@ -1,0 +1,76 @@
+# Shared build helpers.
+#
+# Layout rule for every source folder: *.cpp files form the folder's library,
+# except *_test.cpp (the folder's test program) and *_main.cpp (program entries,
+# listed by the folder's own CMakeLists).
+
+set(VEL_WIN_LIBS setupapi hid cfgmgr32 advapi32 shell32 shlwapi ole32 oleaut32 uuid
+    user32 gdi32 comdlg32 comctl32 winmm dsound version msimg32 kernel32)
+
+# vel_folder_sources(<var> [folder]) - the library sources of a folder.
+function(vel_folder_sources var)
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARGC GREATER 1)
+    set(dir ${ARGV1})
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "_main\\.cpp$")
+  set(${var} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# vel_folder_tests(<var> [folder]) - the test sources of a folder.
+function(vel_folder_tests var)
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARGC GREATER 1)
+    set(dir ${ARGV1})
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  set(${var} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# vel_add_test_program(NAME <name> SOURCES ... LIBS ... [TIMEOUT s])
+# One GoogleTest program, run by ctest under Wine as one test.
+function(vel_add_test_program)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_SOURCES)
+    return()
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/support/testing/test_main.cpp)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vel_testing GTest::gmock GTest::gtest ${VEL_WIN_LIBS})
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "VEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# vel_version_resource(<target> <file description> <internal name>)
+function(vel_version_resource target desc name)
+  set(VEL_FILE_DESCRIPTION "${desc}")
+  set(VEL_INTERNAL_NAME "${name}")
+  set(VEL_VERSION_COMMA "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+  set(VEL_VERSION_TEXT "${PROJECT_VERSION}.0")
+  set(VEL_MANIFEST_LINE "")
+  if(ARGC GREATER 3)
+    set(VEL_MANIFEST_LINE "1 24 \"${ARGV3}\"")
+  endif()
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/version.rc.in
+                 ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+endfunction()
+
+# vel_folder_library(<name> <sources...>) - a static library of a folder; a
+# folder that has no sources yet still gives a (empty) library to link.
+function(vel_folder_library name)
+  set(srcs ${ARGN})
+  if(NOT srcs)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// ${name} has no sources yet\n")
+    endif()
+    set(srcs ${stub})
+  endif()
+  add_library(${name} STATIC ${srcs})
+endfunction()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures (once) and builds the three programs, the stand-ins, the sample
+# package and the test programs into the build folder.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw32.cmake" >/dev/null
+fi
+cmake --build "$build" -- -k 0

@@ -1,0 +1,39 @@
+# Sourced by the run scripts: an X display and a persistent wineserver for
+# one run, both stopped by session_stop.
+#   session_start <build-dir>   (WINEPREFIX must be set)
+
+session_start() {
+  local build="$1"
+  VEL_STARTED_XVFB=""
+  if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+    local n
+    for n in $(seq 91 140); do
+      if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
+        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$build/xvfb.log" 2>&1 &
+        VEL_STARTED_XVFB=$!
+        export DISPLAY=":$n"
+        local i
+        for i in $(seq 1 50); do
+          xdpyinfo >/dev/null 2>&1 && break
+          sleep 0.1
+        done
+        break
+      fi
+    done
+  fi
+  "$(dirname "${BASH_SOURCE[0]}")/wine-prefix" "$WINEPREFIX"
+  wineserver -p
+  # Start Wine's own background processes (services, explorer, device
+  # manager) now, detached from our output: otherwise the first test program
+  # would start them holding its pipes, and ctest would wait for them.
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+session_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  if [ -n "${VEL_STARTED_XVFB:-}" ]; then
+    kill "$VEL_STARTED_XVFB" >/dev/null 2>&1 || true
+    wait "$VEL_STARTED_XVFB" 2>/dev/null || true
+  fi
+}

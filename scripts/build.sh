@@ -8,4 +8,4 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw32.cmake" >/dev/null
 fi
-cmake --build "$build" -- -k 0
+cmake --build "$build" -- -k 0 ${VEL_BUILD_JOBS:+-j $VEL_BUILD_JOBS}

@@ -10,6 +10,8 @@ Usage:
     make_device_id.py PATTERN [PATTERN ...]   one entry line per pattern
     make_device_id.py < patterns.txt          one pattern per input line
     make_device_id.py --code-only PATTERN     print the code alone
+    make_device_id.py --key VidPid P1 P2      print "VidPid1=P1,code" lines, ready
+                                              for a [USB_VID_PID] section
 
 Needs the openssl command (OpenSSL 1.1 or 3; with 3 the legacy provider is
 loaded for DES).
@@ -58,14 +60,21 @@ def make_entry(pattern: str) -> str:
 
 def main(argv):
     code_only = False
-    if argv and argv[0] == "--code-only":
-        code_only, argv = True, argv[1:]
-    if argv and argv[0] in ("-h", "--help"):
-        print(__doc__.strip())
-        return 0
+    key_prefix = None
+    while argv and argv[0].startswith("-"):
+        if argv[0] in ("-h", "--help"):
+            print(__doc__.strip())
+            return 0
+        if argv[0] == "--code-only":
+            code_only, argv = True, argv[1:]
+        elif argv[0] == "--key" and len(argv) > 1:
+            key_prefix, argv = argv[1], argv[2:]
+        else:
+            sys.exit("make_device_id: unknown option %s (see --help)" % argv[0])
     patterns = argv if argv else [l.rstrip("\r\n") for l in sys.stdin if l.strip(" \r\n")]
-    for p in patterns:
-        print(make_code(p.strip(" ")) if code_only else make_entry(p))
+    for n, p in enumerate(patterns, 1):
+        line = make_code(p.strip(" ")) if code_only else make_entry(p)
+        print(line if key_prefix is None else "%s%d=%s" % (key_prefix, n, line))
     return 0
 
 

@@ -188,30 +188,37 @@ HANDLE StartReportThread(const Report& report) {
 }
 
 // Waits on "<prefix>Arrival" and "<prefix>Removal" and reports the change for
-// the configured device. Runs until the process ends.
+// the configured device, until Standin_StopControl.
+HANDLE g_controlThread = nullptr;
+HANDLE g_controlStop = nullptr;
+
 DWORD WINAPI ControlThread(void*) {
-  HANDLE events[2] = {CreateEventW(nullptr, FALSE, FALSE, (*g_controlPrefix + L"Arrival").c_str()),
+  HANDLE events[3] = {g_controlStop,
+                      CreateEventW(nullptr, FALSE, FALSE, (*g_controlPrefix + L"Arrival").c_str()),
                       CreateEventW(nullptr, FALSE, FALSE, (*g_controlPrefix + L"Removal").c_str())};
-  if (!events[0] || !events[1]) return 0;
-  for (;;) {
-    DWORD which = WaitForMultipleObjects(2, events, FALSE, INFINITE);
-    if (which != WAIT_OBJECT_0 && which != WAIT_OBJECT_0 + 1) return 0;
+  while (events[1] && events[2]) {
+    const DWORD which = WaitForMultipleObjects(3, events, FALSE, INFINITE);
+    if (which != WAIT_OBJECT_0 + 1 && which != WAIT_OBJECT_0 + 2) break;
     Report report{};
     {
       State& state = TheState();
       Locked lock;
       report = Report{state.callback, state.vid, state.pid,
-                      which == WAIT_OBJECT_0 ? kVendorDeviceArrival : kVendorDeviceRemoveComplete, 0};
+                      which == WAIT_OBJECT_0 + 1 ? kVendorDeviceArrival : kVendorDeviceRemoveComplete, 0};
     }
     if (report.callback) report.callback(report.vid, report.pid, 0, 0, report.event, report.lParam);
   }
+  if (events[1]) CloseHandle(events[1]);
+  if (events[2]) CloseHandle(events[2]);
+  FreeLibraryAndExitThread(g_self, 0);
 }
 
 void StartControlThreadOnce() {
   if (!g_controlPrefix || InterlockedExchange(&g_watcherStarted, 1) != 0) return;
-  if (!AddSelfReference()) return; // held for good: the thread never ends
-  HANDLE thread = CreateThread(nullptr, 0, ControlThread, nullptr, 0, nullptr);
-  if (thread) CloseHandle(thread);
+  g_controlStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!g_controlStop || !AddSelfReference()) return;
+  g_controlThread = CreateThread(nullptr, 0, ControlThread, nullptr, 0, nullptr);
+  if (!g_controlThread) FreeLibrary(g_self);
 }
 
 } // namespace
@@ -242,8 +249,8 @@ extern "C" INT32 __stdcall DLLNX_AutoInit_NRX_Usb(HWND window, VendorDeviceChang
 extern "C" INT32 __stdcall DLLNX_CheckDriver(UINT32* present) {
   State& state = TheState();
   Locked lock;
-  if (present) *present = state.driverPresent;
   const INT32 result = ResultOf(state, "DLLNX_CheckDriver", 0);
+  if (present && result == 0) *present = state.driverPresent;
   Record(state, "DLLNX_CheckDriver", {Address(present)}, result);
   return result;
 }
@@ -268,8 +275,8 @@ extern "C" INT32 __stdcall DLLNX_Release_NRX_Usb(WORD vid, WORD pid) {
 extern "C" INT32 __stdcall DLLNX_GetEffect_Mode(UINT32* mode) {
   State& state = TheState();
   Locked lock;
-  if (mode) *mode = state.effectMode;
   const INT32 result = ResultOf(state, "DLLNX_GetEffect_Mode", 0);
+  if (mode && result == 0) *mode = state.effectMode;
   Record(state, "DLLNX_GetEffect_Mode", {Address(mode)}, result);
   return result;
 }
@@ -432,6 +439,22 @@ extern "C" INT32 __stdcall Standin_FireDeviceChange(UINT32 event, UINT32 vid, UI
   else
     CloseHandle(started);
   return 0;
+}
+
+// Ends the thread that waits on the control events (it holds a reference on
+// this library while it runs). Not needed by programs, which never unload it.
+extern "C" void __stdcall Standin_StopControl() {
+  if (g_controlThread) {
+    SetEvent(g_controlStop);
+    WaitForSingleObject(g_controlThread, 5000);
+    CloseHandle(g_controlThread);
+    g_controlThread = nullptr;
+  }
+  if (g_controlStop) {
+    CloseHandle(g_controlStop);
+    g_controlStop = nullptr;
+  }
+  InterlockedExchange(&g_watcherStarted, 0);
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

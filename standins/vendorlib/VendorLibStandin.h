@@ -16,7 +16,8 @@
 //   DLLNX_AutoInit_NRX_Usb         keeps the window and the callback
 //   everything else                returns 0
 // A refusal configured with Standin_SetResult replaces the result of that
-// export (a refused DLLNX_SetEffect_Mode_Marlowen stores nothing).
+// export; a refused call changes nothing (DLLNX_SetEffect_Mode_Marlowen stores
+// no mode, DLLNX_CheckDriver and DLLNX_GetEffect_Mode leave their output alone).
 //
 // Environment, read when the library loads (for the demo and for tests that
 // start a program which loads the stand-in):
@@ -30,7 +31,7 @@
 //                          waits on the named auto-reset events
 //                          "<prefix>Arrival" and "<prefix>Removal" and reports
 //                          that change for the configured device from its own
-//                          thread.
+//                          thread (until Standin_StopControl).
 #include <windows.h>
 
 #include <string>
@@ -73,6 +74,8 @@ using Standin_KeptCallback_Proc = VendorDeviceChangeCallback __stdcall();
 using Standin_FireDeviceChange_Proc = INT32 __stdcall(UINT32 event, UINT32 vid, UINT32 pid,
                                                       UINT32 lParam, UINT32 ownThread,
                                                       HANDLE* thread);
+// Ends the waiting on the control events (the waiting thread holds the library loaded).
+using Standin_StopControl_Proc = void __stdcall();
 
 #ifndef VEL_VENDORLIB_STANDIN_BUILD
 namespace vel::standin {
@@ -127,6 +130,7 @@ class VendorLibControl {
     return Proc<Standin_FireDeviceChange_Proc>("Standin_FireDeviceChange")(event, vid, pid, lParam,
                                                                             ownThread ? 1 : 0, thread);
   }
+  void StopControl() const { Proc<Standin_StopControl_Proc>("Standin_StopControl")(); }
 
  private:
   template <class F>

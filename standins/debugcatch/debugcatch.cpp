@@ -2,6 +2,7 @@
 // writes with OutputDebugStringW/A (they arrive as debug events).
 //
 //   debugcatch.exe [--timeout MS] [--out FILE] [--dismiss-boxes] [--quiet] [--] PROGRAM [ARGS...]
+//   debugcatch.exe [options] --attach PID     (a program that already runs)
 //
 //   --timeout MS     end the program after MS milliseconds (exit code 124)
 //   --out FILE       write every debug string to FILE, UTF-8, each one
@@ -27,6 +28,7 @@ struct Options {
   bool dismissBoxes = false;
   bool quiet = false;
   std::wstring commandLine;
+  DWORD attachPid = 0;
 };
 
 HANDLE g_out = INVALID_HANDLE_VALUE;
@@ -60,8 +62,9 @@ std::wstring QuoteArgument(const std::wstring& arg) {
 }
 
 int Usage() {
-  std::fwprintf(stderr, L"usage: debugcatch [--timeout MS] [--out FILE] [--dismiss-boxes] [--quiet] [--] "
-                        L"PROGRAM [ARGS...]\n");
+  std::fwprintf(stderr,
+                L"usage: debugcatch [--timeout MS] [--out FILE] [--dismiss-boxes] [--quiet] [--] PROGRAM [ARGS...]\n"
+                L"       debugcatch [--timeout MS] [--out FILE] [--dismiss-boxes] [--quiet] --attach PID\n");
   return 125;
 }
 
@@ -79,6 +82,8 @@ bool Parse(int argc, wchar_t** argv) {
       g_options.out = argv[++i];
     } else if (arg == L"--dismiss-boxes") {
       g_options.dismissBoxes = true;
+    } else if (arg == L"--attach" && i + 1 < argc) {
+      g_options.attachPid = (DWORD)wcstoul(argv[++i], nullptr, 10);
     } else if (arg == L"--quiet") {
       g_options.quiet = true;
     } else if (arg.rfind(L"--", 0) == 0) {
@@ -87,6 +92,7 @@ bool Parse(int argc, wchar_t** argv) {
       break;
     }
   }
+  if (g_options.attachPid != 0) return i >= argc;
   if (i >= argc) return false;
   for (int j = i; j < argc; ++j) {
     if (j > i) g_options.commandLine += L' ';
@@ -184,18 +190,28 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
 
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
-  std::vector<wchar_t> line(g_options.commandLine.begin(), g_options.commandLine.end());
-  line.push_back(L'\0');
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr,
-                      &si, &pi)) {
-    std::fwprintf(stderr, L"debugcatch: cannot start %ls (error %lu)\n", g_options.commandLine.c_str(),
-                  GetLastError());
-    return 125;
+  if (g_options.attachPid != 0) {
+    pi.dwProcessId = g_options.attachPid;
+    pi.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pi.dwProcessId);
+    if (!pi.hProcess || !DebugActiveProcess(pi.dwProcessId)) {
+      std::fwprintf(stderr, L"debugcatch: cannot attach to process %lu (error %lu)\n", pi.dwProcessId,
+                    GetLastError());
+      return 125;
+    }
+  } else {
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    std::vector<wchar_t> line(g_options.commandLine.begin(), g_options.commandLine.end());
+    line.push_back(L'\0');
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr,
+                        &si, &pi)) {
+      std::fwprintf(stderr, L"debugcatch: cannot start %ls (error %lu)\n", g_options.commandLine.c_str(),
+                    GetLastError());
+      return 125;
+    }
+    CloseHandle(pi.hThread);
   }
-  CloseHandle(pi.hThread);
 
   const ULONGLONG started = GetTickCount64();
   DWORD exitCode = 0;
@@ -225,6 +241,8 @@ int wmain(int argc, wchar_t** argv) {
         // The initial breakpoint is ours; everything else goes back to the program.
         if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
           status = DBG_EXCEPTION_NOT_HANDLED;
+        break;
+      case CREATE_THREAD_DEBUG_EVENT:
         break;
       case EXIT_PROCESS_DEBUG_EVENT:
         exitCode = event.u.ExitProcess.dwExitCode;

@@ -1,4 +1,3 @@
-#include "panel/PanelPlaceholderWindows.h"
 #include "panel/PanelStartup.h"
 #include "support/ExceptionBarrier.h"
 #include "support/testing/TestSupport.h"

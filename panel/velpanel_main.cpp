@@ -1,7 +1,6 @@
 // Program entry of velpanel: the start-up logic lives in PanelStartup.
 #include <windows.h>
 
-#include "panel/PanelPlaceholderWindows.h"
 #include "panel/PanelStartup.h"
 #include "support/CommandLine.h"
 #include "support/ServiceControl.h"

@@ -1,24 +1,23 @@
-#include "panel/PanelPlaceholderWindows.h"
+#include "support/PlaceholderWindows.h"
 
 #include "support/ExceptionBarrier.h"
 #include "support/LogSink.h"
 #include "support/MessageBoxSeam.h"
 
-const wchar_t kPanelPlaceholderClass[] = L"VelPanelMainWindow";
-
+namespace vel {
 namespace {
 
-const wchar_t kTitle[] = L"velpanel";
-
 LRESULT CALLBACK PlaceholderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return vel::Guarded<LRESULT>(0, [&]() -> LRESULT {
+  return Guarded<LRESULT>(0, [&]() -> LRESULT {
     switch (message) {
       case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
         RECT r;
         GetClientRect(window, &r);
-        DrawTextW(dc, L"NRX 47xx control panel", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        wchar_t title[256] = {};
+        GetWindowTextW(window, title, 256);
+        DrawTextW(dc, title, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         EndPaint(window, &ps);
         return 0;
       }
@@ -32,23 +31,24 @@ LRESULT CALLBACK PlaceholderProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 } // namespace
 
-PanelWindowsRunner PlaceholderPanelWindows(HINSTANCE instance) {
-  PanelWindowsRunner runner;
-  runner.Initialize = [instance] {
+WindowsRunner PlaceholderWindows(HINSTANCE instance, const std::wstring& title, const std::wstring& className,
+                                 const std::wstring& formName) {
+  WindowsRunner runner;
+  runner.Initialize = [instance, className] {
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = PlaceholderProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
     wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-    wc.lpszClassName = kPanelPlaceholderClass;
+    wc.lpszClassName = className.c_str();
     RegisterClassExW(&wc); // a second registration in one process fails harmlessly
   };
-  runner.CreateForms = [instance] {
-    HWND main = CreateWindowExW(0, kPanelPlaceholderClass, kTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+  runner.CreateForms = [instance, title, className, formName] {
+    HWND main = CreateWindowExW(0, className.c_str(), title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                 CW_USEDEFAULT, 480, 320, nullptr, nullptr, instance, nullptr);
-    if (!main) throw vel::PlatformError(L"The main window could not be created");
-    vel::LogText(L"==> TAudioMainForm (placeholder)\n");
+    if (!main) throw PlatformError(L"The main window could not be created");
+    LogFormat(L"==> %s (placeholder)\n", formName.c_str());
     ShowWindow(main, SW_SHOWNORMAL);
     UpdateWindow(main);
   };
@@ -59,8 +59,10 @@ PanelWindowsRunner PlaceholderPanelWindows(HINSTANCE instance) {
       DispatchMessageW(&msg);
     }
   };
-  runner.ShowException = [](const std::wstring& message) {
-    vel::ShowMessageBox(nullptr, message, kTitle, MB_OK | MB_ICONSTOP);
+  runner.ShowException = [title](const std::wstring& message) {
+    ShowMessageBox(nullptr, message, title, MB_OK | MB_ICONSTOP);
   };
   return runner;
 }
+
+} // namespace vel

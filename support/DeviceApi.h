@@ -11,7 +11,10 @@
 // shipped code chooses between them.
 #include <windows.h>
 #include <setupapi.h>
+// The HID headers of the toolchain declare the functions without C linkage.
+extern "C" {
 #include <hidsdi.h>
+}
 
 namespace vel {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <stdexcept>
 
 namespace velemu {
 namespace {
@@ -121,6 +122,15 @@ struct EmulatedDevice::Impl {
 
   bool hadPrevious = false;
   vel::DeviceApi previous{};
+
+  Chip& ChipOf(size_t hidIndex) {
+    if (hidIndex == kFirstChip) {
+      for (auto& hid : hids)
+        if (hid.spec.carriesProtocol) return hid.chip;
+      throw std::out_of_range("no emulated chip");
+    }
+    return hids.at(hidIndex).chip;
+  }
 
   void Log(const std::wstring& line) { transcript.push_back(line); }
   void ProtocolError(const std::wstring& what) {
@@ -865,19 +875,19 @@ void EmulatedDevice::Deactivate() {
 
 uint8_t EmulatedDevice::Register(uint16_t reg, size_t hidIndex) const {
   VELEMU_LOCKED;
-  return impl_->hids.at(hidIndex).chip.registers[reg];
+  return impl_->ChipOf(hidIndex).registers[reg];
 }
 void EmulatedDevice::SetRegister(uint16_t reg, uint8_t value, size_t hidIndex) {
   VELEMU_LOCKED;
-  impl_->hids.at(hidIndex).chip.registers[reg] = value;
+  impl_->ChipOf(hidIndex).registers[reg] = value;
 }
 uint16_t EmulatedDevice::Gpio(size_t hidIndex) const {
   VELEMU_LOCKED;
-  return impl_->hids.at(hidIndex).chip.gpio;
+  return impl_->ChipOf(hidIndex).gpio;
 }
 void EmulatedDevice::SetGpio(uint16_t lines, size_t hidIndex) {
   VELEMU_LOCKED;
-  impl_->hids.at(hidIndex).chip.gpio = lines & 0x3FF;
+  impl_->ChipOf(hidIndex).gpio = lines & 0x3FF;
 }
 
 void EmulatedDevice::SetFilterValue(uint16_t selector, uint32_t value) {

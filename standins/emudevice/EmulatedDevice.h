@@ -102,12 +102,15 @@ class EmulatedDevice {
   // The table of emulated functions (they reach whichever device is active).
   static const vel::DeviceApi& Table();
 
-  // ---- Chip state (HID interface 0 unless given) ---------------------------
-  uint8_t Register(uint16_t reg, size_t hidIndex = 0) const;
-  void SetRegister(uint16_t reg, uint8_t value, size_t hidIndex = 0);
+  // ---- Chip state ------------------------------------------------------------
+  // Of the given HID interface, else of the first one that carries the
+  // chip's protocol.
+  static constexpr size_t kFirstChip = static_cast<size_t>(-1);
+  uint8_t Register(uint16_t reg, size_t hidIndex = kFirstChip) const;
+  void SetRegister(uint16_t reg, uint8_t value, size_t hidIndex = kFirstChip);
   // GPIO lines, bit n = GPIO n (10 bits).
-  uint16_t Gpio(size_t hidIndex = 0) const;
-  void SetGpio(uint16_t lines, size_t hidIndex = 0);
+  uint16_t Gpio(size_t hidIndex = kFirstChip) const;
+  void SetGpio(uint16_t lines, size_t hidIndex = kFirstChip);
 
   // ---- Filter driver state -------------------------------------------------
   void SetFilterValue(uint16_t selector, uint32_t value); // answered by the value query

@@ -120,8 +120,6 @@ struct EmulatedDevice::Impl {
   uint32_t blockSwitch = 0;
   std::array<float, 16> block{};
 
-  bool hadPrevious = false;
-  vel::DeviceApi previous{};
 
   Chip& ChipOf(size_t hidIndex) {
     if (hidIndex == kFirstChip) {
@@ -855,22 +853,43 @@ bool EmulatedDevice::Plugged() const {
   return impl_->plugged;
 }
 
+namespace {
+// Activations nest: each remembers the table it replaced.
+struct Activation {
+  EmulatedDevice::Impl* device;
+  vel::DeviceApi replaced;
+};
+std::vector<Activation>& Activations() {
+  static std::vector<Activation> stack;
+  return stack;
+}
+} // namespace
+
 void EmulatedDevice::Activate() {
   VELEMU_LOCKED;
   if (Active() == impl_) return;
-  if (Active() != nullptr) Active()->hadPrevious = false; // the other device yields the table
-  impl_->previous = vel::CurrentDeviceApi();
-  impl_->hadPrevious = true;
+  Deactivate(); // when it is active further down
+  Activations().push_back({impl_, vel::CurrentDeviceApi()});
   Active() = impl_;
   vel::SetCurrentDeviceApi(Table());
 }
 
 void EmulatedDevice::Deactivate() {
   VELEMU_LOCKED;
-  if (Active() != impl_) return;
-  Active() = nullptr;
-  if (impl_->hadPrevious) vel::SetCurrentDeviceApi(impl_->previous);
-  impl_->hadPrevious = false;
+  auto& stack = Activations();
+  for (size_t i = 0; i < stack.size(); ++i) {
+    if (stack[i].device != impl_) continue;
+    if (i + 1 < stack.size()) {
+      // A later activation goes back to what this one replaced.
+      stack[i + 1].replaced = stack[i].replaced;
+      stack.erase(stack.begin() + i);
+      return;
+    }
+    vel::SetCurrentDeviceApi(stack[i].replaced);
+    stack.pop_back();
+    Active() = stack.empty() ? nullptr : stack.back().device;
+    return;
+  }
 }
 
 uint8_t EmulatedDevice::Register(uint16_t reg, size_t hidIndex) const {

@@ -16,8 +16,9 @@
 //
 // Use: build the world (Add47xx, AddForeignHidInterfaces, ...), then
 // Activate(): the process's current device table then reaches this device
-// until Deactivate() or destruction, which restore the previous table. One
-// device is active at a time; all calls are serialised by one lock.
+// until Deactivate() or destruction, which restore the table (and the
+// emulated device) that was current before. One device is active at a time;
+// activations nest. All calls are serialised by one lock.
 #include <windows.h>
 
 #include <array>
@@ -95,8 +96,8 @@ class EmulatedDevice {
 
   // ---- The table -----------------------------------------------------------
   // Makes this the device that the table's functions reach and installs the
-  // table as the process's current device table (the previous table is kept
-  // and restored by Deactivate).
+  // table as the process's current device table (what was current before is
+  // restored by Deactivate).
   void Activate();
   void Deactivate();
   // The table of emulated functions (they reach whichever device is active).

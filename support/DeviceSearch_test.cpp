@@ -141,3 +141,76 @@ TEST(DeviceApiTable, TheRealTableIsCurrentUnlessAnEmulatedDeviceIsActive) {
 
 } // namespace
 } // namespace vel
+
+namespace vel {
+namespace {
+
+// A device node created and registered through the platform's SetupAPI in
+// the test prefix, removed again at the end.
+class PlantedDeviceNode {
+ public:
+  explicit PlantedDeviceNode(const std::vector<std::wstring>& hardwareIds) {
+    static const GUID kMediaClass = {0x4D36E96C, 0xE325, 0x11CE,
+                                     {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
+    set_ = SetupDiCreateDeviceInfoList(&kMediaClass, nullptr);
+    if (set_ == INVALID_HANDLE_VALUE) return;
+    data_.cbSize = sizeof(data_);
+    if (!SetupDiCreateDeviceInfoW(set_, L"VELTESTAUDIO", &kMediaClass, L"Emulated 47xx node",
+                                  nullptr, DICD_GENERATE_ID, &data_)) {
+      error_ = GetLastError();
+      return;
+    }
+    std::wstring multi;
+    for (const auto& id : hardwareIds) multi += id + L'\0';
+    multi += L'\0';
+    if (!SetupDiSetDeviceRegistryPropertyW(set_, &data_, SPDRP_HARDWAREID,
+                                           reinterpret_cast<const BYTE*>(multi.data()),
+                                           static_cast<DWORD>(multi.size() * sizeof(wchar_t)))) {
+      error_ = GetLastError();
+      return;
+    }
+    if (!SetupDiRegisterDeviceInfo(set_, &data_, 0, nullptr, nullptr, nullptr)) {
+      error_ = GetLastError();
+      return;
+    }
+    registered_ = true;
+  }
+  ~PlantedDeviceNode() {
+    if (set_ == INVALID_HANDLE_VALUE) return;
+    if (registered_) SetupDiRemoveDevice(set_, &data_);
+    SetupDiDestroyDeviceInfoList(set_);
+  }
+  bool Registered() const { return registered_; }
+  DWORD Error() const { return error_; }
+
+ private:
+  HDEVINFO set_ = INVALID_HANDLE_VALUE;
+  SP_DEVINFO_DATA data_{};
+  bool registered_ = false;
+  DWORD error_ = 0;
+};
+
+TEST(DeviceSearchOnThePlatform, APlantedDeviceNodeIsFound) {
+  SetCurrentDeviceApi(RealDeviceApi());
+  const std::wstring id = L"USB\\VID_1D9C&PID_47A5&REV_0100&MI_00";
+  std::wstring found;
+  EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, PatternMatcher(kAudioTemplate),
+                                &found),
+            0);
+  {
+    PlantedDeviceNode node({id, L"USB\\VID_1D9C&PID_47A5&MI_00"});
+    ASSERT_TRUE(node.Registered()) << node.Error();
+    EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate,
+                                  PatternMatcher(kAudioTemplate), &found),
+              1);
+    EXPECT_EQ(found, id);
+  }
+  found.clear();
+  EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, PatternMatcher(kAudioTemplate),
+                                &found),
+            0);
+  EXPECT_EQ(found, L"");
+}
+
+} // namespace
+} // namespace vel

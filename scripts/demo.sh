@@ -13,5 +13,9 @@ session_start "$build"
 trap session_stop EXIT
 demo="$build/bin/velpanel-demo.exe"
 [ -f "$demo" ] || demo="$build/bin/velpanel.exe"
+# Our stand-in vendor library appends every call it receives to this file.
+journal="$build/vendorlib-journal.txt"
+export VEL_VENDORLIB_JOURNAL="Z:$(printf '%s' "$journal" | tr / '\\')"
+echo "Vendor library calls are journalled to $journal"
 echo "Starting $(basename "$demo") on DISPLAY=$DISPLAY"
 wine "$demo" -servicestart

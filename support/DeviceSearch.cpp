@@ -1,8 +1,10 @@
 #include "support/DeviceSearch.h"
 
 #include <cwchar>
+#include <utility>
 
 #include "support/DeviceApi.h"
+#include "support/DeviceIdMgr.h"
 
 namespace vel {
 
@@ -52,6 +54,14 @@ int SearchDevicePresent(const GUID* classGuid, const std::wstring& hardwareIdTem
   }
   api.SetupDiDestroyDeviceInfoList(devices);
   return result;
+}
+
+int SearchDevicePresent(const GUID* classGuid, const std::wstring& hardwareIdTemplate,
+                        const CDeviceIdMgr& manager, std::wstring* found) {
+  return SearchDevicePresent(
+      classGuid, hardwareIdTemplate,
+      [&manager](std::wstring hardwareId) { return manager.MatchDeviceId(std::move(hardwareId)) != 0; },
+      found);
 }
 
 } // namespace vel

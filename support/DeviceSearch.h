@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class CDeviceIdMgr;
+
 namespace vel {
 
 // Reads one SetupAPI registry property of a device into a new zero-filled
@@ -23,7 +25,8 @@ struct FreeDeleter {
 };
 using DevicePropertyText = std::unique_ptr<wchar_t, FreeDeleter>;
 
-// Decides whether a hardware ID is accepted (given a copy of it).
+// Decides whether a hardware ID is accepted (given a copy of it, which it may
+// change).
 using HardwareIdMatcher = std::function<bool(std::wstring hardwareId)>;
 
 // Walks every present device of all classes (classGuid is passed to the
@@ -34,5 +37,9 @@ using HardwareIdMatcher = std::function<bool(std::wstring hardwareId)>;
 // hardware ID as the platform reports it.
 int SearchDevicePresent(const GUID* classGuid, const std::wstring& hardwareIdTemplate,
                         const HardwareIdMatcher& accepts, std::wstring* found);
+
+// The same with a loaded device-ID manager deciding (CDeviceIdMgr::MatchDeviceId).
+int SearchDevicePresent(const GUID* classGuid, const std::wstring& hardwareIdTemplate,
+                        const CDeviceIdMgr& manager, std::wstring* found);
 
 } // namespace vel

@@ -8,7 +8,10 @@
 
 #include "standins/emudevice/EmulatedDevice.h"
 #include "support/DeviceApi.h"
+#include "support/DeviceIdMgr.h"
 #include "support/DeviceSearch.h"
+#include "support/testing/DeviceIdFixtures.h"
+#include "support/testing/TestSupport.h"
 
 namespace vel {
 namespace {
@@ -33,11 +36,30 @@ HardwareIdMatcher PatternMatcher(std::wstring pattern, std::vector<std::wstring>
   };
 }
 
+// A manager loaded from a configuration file's USB_VID_PID section holding
+// the accepted audio (MI_00) and HID (MI_03) patterns of the 47xx family.
+class LoadedManager {
+ public:
+  explicit LoadedManager(DeviceIdMatchPolicy policy = DeviceIdMatchPolicy::Panel) : mgr_(policy) {
+    std::string text = "[USB_VID_PID]\r\n";
+    text += "Audio=" + testing::ToUtf8(testing::DeviceIdFixture(L"UsbMi00")) + "\r\n";
+    text += "Hid=" + testing::ToUtf8(testing::DeviceIdFixture(L"UsbMi03")) + "\r\n";
+    EXPECT_EQ(mgr_.Open(folder_.Write(L"AudioConfig.cfg", text), L"USB_VID_PID"), 0);
+    EXPECT_EQ(mgr_.GetEntryCount(), 2u);
+  }
+  const CDeviceIdMgr& Get() const { return mgr_; }
+
+ private:
+  testing::TempFolder folder_;
+  CDeviceIdMgr mgr_;
+};
+
 class DeviceSearch : public ::testing::Test {
  protected:
   void SetUp() override { device_.Activate(); }
   void TearDown() override { EXPECT_EQ(device_.OpenListCount(), 0); }
   velemu::EmulatedDevice device_;
+  LoadedManager ids_;
 };
 
 TEST_F(DeviceSearch, FindsTheFirstAcceptedDeviceInEnumerationOrder) {
@@ -45,12 +67,11 @@ TEST_F(DeviceSearch, FindsTheFirstAcceptedDeviceInEnumerationOrder) {
   device_.Add47xx(0x1D9C, 0x47B1);
   device_.Add47xx(0x1D9C, 0x47A5);
   std::wstring found = L"untouched";
-  EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, PatternMatcher(kAudioTemplate),
-                                &found),
-            1);
+  EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, ids_.Get(), &found), 1);
   EXPECT_EQ(found, L"USB\\VID_1D9C&PID_47B1&REV_0100&MI_00");
-  // The installer's search: the HID interface node, no found argument.
-  EXPECT_EQ(SearchDevicePresent(&kHidClass, kHidTemplate, PatternMatcher(kHidTemplate), nullptr), 1);
+  // The installer's search: the HID interface node, its own matcher, no found argument.
+  LoadedManager installerIds(DeviceIdMatchPolicy::Installer);
+  EXPECT_EQ(SearchDevicePresent(&kHidClass, kHidTemplate, installerIds.Get(), nullptr), 1);
 }
 
 TEST_F(DeviceSearch, OnlyTheFirstHardwareIdOfTheTemplatesLengthIsTried) {
@@ -68,10 +89,11 @@ TEST_F(DeviceSearch, OnlyTheFirstHardwareIdOfTheTemplatesLengthIsTried) {
   EXPECT_EQ(found, L"untouched");
   EXPECT_EQ(asked, std::vector<std::wstring>{L"USB\\VID_845E&PID_0002&REV_0100&MI_00"});
 
+  // The manager says no to all of them too.
+  EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, ids_.Get(), &found), 0);
+
   device_.AddDeviceNode({L"usb\\vid_1d9c&pid_47a5&rev_0100&mi_00"});
-  EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, PatternMatcher(kAudioTemplate),
-                                &found),
-            1);
+  EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, ids_.Get(), &found), 1);
   EXPECT_EQ(found, L"usb\\vid_1d9c&pid_47a5&rev_0100&mi_00"); // the platform's letter case
 }
 
@@ -79,9 +101,7 @@ TEST_F(DeviceSearch, NoDeviceListMeansNotFound) {
   device_.Add47xx();
   device_.FailDeviceList(true);
   std::wstring found = L"untouched";
-  EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, PatternMatcher(kAudioTemplate),
-                                &found),
-            0);
+  EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, ids_.Get(), &found), 0);
   EXPECT_EQ(found, L"untouched");
   device_.FailDeviceList(false);
   device_.Unplug();
@@ -192,21 +212,22 @@ class PlantedDeviceNode {
 
 TEST(DeviceSearchOnThePlatform, APlantedDeviceNodeIsFound) {
   SetCurrentDeviceApi(RealDeviceApi());
+  LoadedManager ids;
   const std::wstring id = L"USB\\VID_1D9C&PID_47A5&REV_0100&MI_00";
   std::wstring found;
-  EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, PatternMatcher(kAudioTemplate),
+  EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, ids.Get(),
                                 &found),
             0);
   {
     PlantedDeviceNode node({id, L"USB\\VID_1D9C&PID_47A5&MI_00"});
     ASSERT_TRUE(node.Registered()) << node.Error();
     EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate,
-                                  PatternMatcher(kAudioTemplate), &found),
+                                  ids.Get(), &found),
               1);
     EXPECT_EQ(found, id);
   }
   found.clear();
-  EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, PatternMatcher(kAudioTemplate),
+  EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, ids.Get(),
                                 &found),
             0);
   EXPECT_EQ(found, L"");

@@ -377,5 +377,27 @@ TEST_F(HidProtocol, GpioSequencesChangeTheLines) {
   EXPECT_EQ(device_.SequencesEnded(), 3);
 }
 
+TEST(HidRemoval, ADeviceRemovedMidSequenceFailsTheRestAndIsAnnounced) {
+  velemu::EmulatedDevice device;
+  device.Add47xx();
+  std::vector<bool> announced;
+  device.SetPlugListener([&](bool plugged) { announced.push_back(plugged); });
+  device.Activate();
+  {
+    DeviceHandle handle(OpenHidDevice(kVid, kPid));
+    ASSERT_TRUE(handle);
+    device.RemoveAfterReports(3);
+    EXPECT_EQ(HidWriteEqRecord(handle.Get(), kDefaultEqBandRecord), 2); // data of 0x121 fails
+    EXPECT_EQ(HidSendEmptyReport(handle.Get()), 1); // no capabilities from a removed device
+    EXPECT_EQ(OpenHidDevice(kVid, kPid), nullptr);
+  }
+  EXPECT_EQ(announced, std::vector<bool>{false});
+  EXPECT_EQ(device.OpenHandleCount(), 0);
+  device.Plug();
+  EXPECT_EQ(announced, (std::vector<bool>{false, true}));
+  DeviceHandle again(OpenHidDevice(kVid, kPid));
+  EXPECT_TRUE(again);
+}
+
 } // namespace
 } // namespace vel

@@ -114,6 +114,8 @@ struct EmulatedDevice::Impl {
   long removeAfterReport = 0;
   bool valueNoBytes = false;
 
+  PlugListener plugListener;
+
   std::map<uint16_t, uint32_t> filterValues;
   uint32_t filterState = 0;
   uint32_t filterEffect = 0;
@@ -425,6 +427,12 @@ struct EmulatedDevice::Impl {
     if (!plugged) return;
     plugged = false;
     ++generation;
+    if (plugListener) plugListener(false);
+  }
+  void Plug() {
+    if (plugged) return;
+    plugged = true;
+    if (plugListener) plugListener(true);
   }
 
   BOOLEAN SetOutputReport(HANDLE h, PVOID report, ULONG length) {
@@ -846,7 +854,31 @@ void EmulatedDevice::Unplug() {
 }
 void EmulatedDevice::Plug() {
   VELEMU_LOCKED;
-  impl_->plugged = true;
+  impl_->Plug();
+}
+void EmulatedDevice::SetPlugListener(PlugListener listener) {
+  VELEMU_LOCKED;
+  impl_->plugListener = std::move(listener);
+}
+std::wstring EmulatedDevice::HidPath(size_t hidIndex) const {
+  VELEMU_LOCKED;
+  if (hidIndex == kFirstChip) {
+    for (const auto& hid : impl_->hids)
+      if (hid.spec.carriesProtocol) return hid.spec.path;
+    return L"";
+  }
+  return impl_->hids.at(hidIndex).spec.path;
+}
+
+EmulatedDevice& EmulatedDevice::Demo() {
+  static EmulatedDevice* demo = [] {
+    auto* device = new EmulatedDevice; // lives as long as the process
+    device->AddForeignHidInterfaces();
+    device->Add47xx();
+    device->Activate();
+    return device;
+  }();
+  return *demo;
 }
 bool EmulatedDevice::Plugged() const {
   VELEMU_LOCKED;

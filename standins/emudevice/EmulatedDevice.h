@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -64,6 +65,8 @@ struct ControlRequest {
 
 class EmulatedDevice {
  public:
+  static constexpr size_t kFirstChip = static_cast<size_t>(-1);
+
   EmulatedDevice();
   ~EmulatedDevice();
   EmulatedDevice(const EmulatedDevice&) = delete;
@@ -93,6 +96,16 @@ class EmulatedDevice {
   void Unplug();
   void Plug();
   bool Plugged() const;
+  // Called with true on Plug and false on Unplug (also when an injected
+  // removal happens inside a call), under the device's lock: post window
+  // messages from it (WM_DEVICECHANGE for a demo), never wait on another
+  // thread.
+  using PlugListener = std::function<void(bool plugged)>;
+  void SetPlugListener(PlugListener listener);
+
+  // The device interface path of an HID interface (what a device
+  // notification names).
+  std::wstring HidPath(size_t hidIndex = kFirstChip) const;
 
   // ---- The table -----------------------------------------------------------
   // Makes this the device that the table's functions reach and installs the
@@ -105,8 +118,7 @@ class EmulatedDevice {
 
   // ---- Chip state ------------------------------------------------------------
   // Of the given HID interface, else of the first one that carries the
-  // chip's protocol.
-  static constexpr size_t kFirstChip = static_cast<size_t>(-1);
+  // chip's protocol (kFirstChip).
   uint8_t Register(uint16_t reg, size_t hidIndex = kFirstChip) const;
   void SetRegister(uint16_t reg, uint8_t value, size_t hidIndex = kFirstChip);
   // GPIO lines, bit n = GPIO n (10 bits).
@@ -151,6 +163,11 @@ class EmulatedDevice {
   void SetValueQueryAnswersNoBytes(bool noBytes);
   // The device is unplugged right after the n-th HID report call from now.
   void RemoveAfterReports(int n);
+
+  // A process-lifetime device for the demo start-up of the programs: one
+  // 47xx device with its filter control device beside Wine's own foreign
+  // HID devices, activated on the first call.
+  static EmulatedDevice& Demo();
 
   // ---- Used by the table's functions (under the lock) ----------------------
   struct Impl;

@@ -30,7 +30,7 @@ class FilterDriver : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_EQ(device_.OpenHandleCount(), 0);
-    EXPECT_TRUE(device_.ProtocolErrors().empty());
+    EXPECT_EQ(device_.ProtocolErrors(), std::vector<std::wstring>{});
     ForgetFilterDevice();
   }
   velemu::EmulatedDevice device_;

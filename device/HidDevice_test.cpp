@@ -10,6 +10,7 @@
 #include "device/HidRecordWrites.h"
 #include "standins/emudevice/EmulatedDevice.h"
 #include "support/DeviceApi.h"
+#include "support/testing/TestSupport.h"
 
 namespace vel {
 namespace {
@@ -144,7 +145,7 @@ TEST_F(HidProtocol, ReportSequencesAreExact) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(WithHandle(c.operation), 0);
     EXPECT_EQ(device_.OutputReports(), c.expected);
-    EXPECT_TRUE(device_.ProtocolErrors().empty());
+    EXPECT_EQ(device_.ProtocolErrors(), std::vector<std::wstring>{});
   }
 }
 
@@ -168,7 +169,7 @@ TEST_F(HidProtocol, ReadsRegistersAndGpioLines) {
     EXPECT_TRUE(std::equal(state, state + kGpioCount, lines));
     return 0;
   });
-  EXPECT_TRUE(device_.ProtocolErrors().empty());
+  EXPECT_EQ(device_.ProtocolErrors(), std::vector<std::wstring>{});
 }
 
 TEST_F(HidProtocol, The3DRecordKeepsTheOtherBitsOf18A) {
@@ -270,7 +271,7 @@ TEST_F(HidProtocol, EachFailingStepHasItsCode) {
       EXPECT_EQ(c.operation(handle.Get()), c.expected);
     }
     EXPECT_EQ(device.Reports().size(), c.reportsSent);
-    EXPECT_TRUE(device.ProtocolErrors().empty()) << testing::PrintToString(device.Transcript().size());
+    EXPECT_EQ(device.ProtocolErrors(), std::vector<std::wstring>{});
     EXPECT_EQ(device.OpenHandleCount(), 0);
     EXPECT_EQ(device.OpenPreparsedCount(), 0);
   }
@@ -305,7 +306,7 @@ TEST_F(HidProtocol, LongerReportsArePaddedWithZeros) {
   select[1] = 0x60, select[2] = 0x42, select[4] = 0x10;
   EXPECT_EQ(reports[0], select);
   EXPECT_EQ(reports[1], empty);
-  EXPECT_TRUE(device_.ProtocolErrors().empty());
+  EXPECT_EQ(device_.ProtocolErrors(), std::vector<std::wstring>{});
 }
 
 // The main window's GPIO sequences open and close the interface themselves.
@@ -362,7 +363,7 @@ TEST_F(HidProtocol, GpioSequencesCloseTheHandleOnEveryPath) {
     EXPECT_EQ(device.OpenHandleCount(), 0);
     EXPECT_EQ(device.OpenListCount(), 0);
     EXPECT_EQ(device.OpenPreparsedCount(), 0);
-    EXPECT_TRUE(device.ProtocolErrors().empty());
+    EXPECT_EQ(device.ProtocolErrors(), std::vector<std::wstring>{});
   }
 }
 
@@ -397,6 +398,25 @@ TEST(HidRemoval, ADeviceRemovedMidSequenceFailsTheRestAndIsAnnounced) {
   EXPECT_EQ(announced, (std::vector<bool>{false, true}));
   DeviceHandle again(OpenHidDevice(kVid, kPid));
   EXPECT_TRUE(again);
+}
+
+TEST(EmulatedDeviceJournal, EveryCallIsWrittenToTheJournal) {
+  testing::TempFolder folder;
+  {
+    velemu::EmulatedDevice device;
+    device.Add47xx();
+    ASSERT_TRUE(device.SetJournalFile(folder.File(L"journal.txt")));
+    device.Activate();
+    EXPECT_EQ(HidSetGpio0(kVid, kPid, 1), 0);
+  }
+  std::string journal = testing::ReadFileBytes(folder.File(L"journal.txt"));
+  for (const char* call : {"HidD_GetHidGuid", "SetupDiGetClassDevsW flags=0x12",
+                           "SetupDiEnumDeviceInterfaces", "SetupDiGetDeviceInterfaceDetailW",
+                           "CreateFileW", "HidD_GetAttributes", "HidD_GetPreparsedData",
+                           "HidP_GetCaps", "HidD_FreePreparsedData",
+                           "HidD_SetOutputReport", "[00 60 01 FF 3C 00 00 00 00] -> ok",
+                           "SetupDiDestroyDeviceInfoList", "CloseHandle"})
+    EXPECT_NE(journal.find(call), std::string::npos) << call;
 }
 
 } // namespace

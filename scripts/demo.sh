@@ -17,5 +17,9 @@ demo="$build/bin/velpanel-demo.exe"
 journal="$build/vendorlib-journal.txt"
 export VEL_VENDORLIB_JOURNAL="Z:$(printf '%s' "$journal" | tr / '\\')"
 echo "Vendor library calls are journalled to $journal"
+# The demo's emulated 47xx device appends every device call to this file.
+devjournal="$build/emudevice-journal.txt"
+export VEL_EMUDEVICE_JOURNAL="Z:$(printf '%s' "$devjournal" | tr / '\\')"
+echo "Device calls are journalled to $devjournal"
 echo "Starting $(basename "$demo") on DISPLAY=$DISPLAY"
 wine "$demo" -servicestart

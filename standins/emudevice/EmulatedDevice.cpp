@@ -1,6 +1,7 @@
 #include "standins/emudevice/EmulatedDevice.h"
 
 
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -47,6 +48,11 @@ std::wstring Format(const wchar_t* format, ...) {
   va_end(args);
   buffer[511] = 0;
   return buffer;
+}
+
+template <class T>
+unsigned long Id(T* handle) {
+  return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(handle));
 }
 
 bool SameGuid(const GUID* a, const GUID& b) { return a && std::memcmp(a, &b, sizeof(GUID)) == 0; }
@@ -115,6 +121,8 @@ struct EmulatedDevice::Impl {
   bool valueNoBytes = false;
 
   PlugListener plugListener;
+  size_t recordLimit = 200000;
+  FILE* journal = nullptr;
 
   std::map<uint16_t, uint32_t> filterValues;
   uint32_t filterState = 0;
@@ -132,9 +140,34 @@ struct EmulatedDevice::Impl {
     return hids.at(hidIndex).chip;
   }
 
-  void Log(const std::wstring& line) { transcript.push_back(line); }
+  // Keeps a record list within the limit by dropping its older half.
+  template <class T>
+  void Bound(std::vector<T>& records) {
+    if (records.size() > recordLimit)
+      records.erase(records.begin(), records.begin() + (records.size() - recordLimit / 2));
+  }
+
+  // Keeps the platform's last error as the emulated call set it.
+  void Log(const std::wstring& line) {
+    DWORD error = GetLastError();
+    transcript.push_back(line);
+    Bound(transcript);
+    if (journal) {
+      std::string utf8(WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
+      WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+      std::fprintf(journal, "%s\n", utf8.c_str());
+      std::fflush(journal);
+    }
+    SetLastError(error);
+  }
+  void LogResult(const std::wstring& call, bool ok) {
+    DWORD error = GetLastError();
+    Log(call + (ok ? L" -> ok" : Format(L" -> failed %lu", error)));
+    SetLastError(error);
+  }
   void ProtocolError(const std::wstring& what) {
     protocolErrors.push_back(what);
+    Bound(protocolErrors);
     Log(L"!! " + what);
   }
 
@@ -445,6 +478,7 @@ struct EmulatedDevice::Impl {
                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)),
                Hex(copy.data(), copy.size()).c_str(), ok ? L"ok" : L"failed"));
     reports.push_back({file && file->hid ? file->index : SIZE_MAX, true, copy, ok != FALSE});
+    Bound(reports);
     AfterReport();
     return ok;
   }
@@ -518,6 +552,7 @@ struct EmulatedDevice::Impl {
                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)), ok ? L"ok" : L"failed",
                Hex(copy.data(), copy.size()).c_str()));
     reports.push_back({file && file->hid ? file->index : SIZE_MAX, false, copy, ok != FALSE});
+    Bound(reports);
     AfterReport();
     return ok;
   }
@@ -573,6 +608,7 @@ struct EmulatedDevice::Impl {
     if (returned) *returned = ok ? bytes : 0;
     request.succeeded = ok != FALSE;
     requests.push_back(request);
+    Bound(requests);
     Log(Format(L"DeviceIoControl %lX code=0x%08lX in=[%ls] out=%lu -> %ls %lu",
                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)), code,
                Hex(request.input.data(), request.input.size()).c_str(), outputSize,
@@ -672,23 +708,33 @@ HDEVINFO WINAPI EmuGetClassDevs(const GUID* g, PCWSTR e, HWND, DWORD flags) {
 }
 BOOL WINAPI EmuEnumDeviceInfo(HDEVINFO h, DWORD index, PSP_DEVINFO_DATA data) {
   VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
-  return d->EnumDeviceInfo(h, index, data);
+  BOOL ok = d->EnumDeviceInfo(h, index, data);
+  d->LogResult(Format(L"SetupDiEnumDeviceInfo %lX %lu", Id(h), index), ok);
+  return ok;
 }
 BOOL WINAPI EmuGetRegistryProperty(HDEVINFO h, PSP_DEVINFO_DATA data, DWORD property,
                                    PDWORD type, PBYTE buffer, DWORD size, PDWORD required) {
   VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
-  return d->GetRegistryProperty(h, data, property, type, buffer, size, required);
+  BOOL ok = d->GetRegistryProperty(h, data, property, type, buffer, size, required);
+  d->LogResult(Format(L"SetupDiGetDeviceRegistryPropertyW %lX property=%lu size=%lu", Id(h),
+                      property, size),
+               ok);
+  return ok;
 }
 BOOL WINAPI EmuEnumInterfaces(HDEVINFO h, PSP_DEVINFO_DATA data, const GUID* g, DWORD index,
                               PSP_DEVICE_INTERFACE_DATA out) {
   VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
-  return d->EnumInterfaces(h, data, g, index, out);
+  BOOL ok = d->EnumInterfaces(h, data, g, index, out);
+  d->LogResult(Format(L"SetupDiEnumDeviceInterfaces %lX %lu", Id(h), index), ok);
+  return ok;
 }
 BOOL WINAPI EmuGetInterfaceDetail(HDEVINFO h, PSP_DEVICE_INTERFACE_DATA data,
                                   PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail, DWORD size,
                                   PDWORD required, PSP_DEVINFO_DATA) {
   VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
-  return d->GetInterfaceDetail(h, data, detail, size, required);
+  BOOL ok = d->GetInterfaceDetail(h, data, detail, size, required);
+  d->LogResult(Format(L"SetupDiGetDeviceInterfaceDetailW %lX size=%lu", Id(h), size), ok);
+  return ok;
 }
 BOOL WINAPI EmuDestroyList(HDEVINFO h) {
   VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
@@ -696,6 +742,8 @@ BOOL WINAPI EmuDestroyList(HDEVINFO h) {
 }
 void WINAPI EmuGetHidGuid(LPGUID guid) {
   if (guid) *guid = kHidInterfaceGuid;
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  if (Active()) Active()->Log(L"HidD_GetHidGuid");
 }
 BOOLEAN WINAPI EmuGetAttributes(HANDLE h, PHIDD_ATTRIBUTES a) {
   VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
@@ -703,15 +751,21 @@ BOOLEAN WINAPI EmuGetAttributes(HANDLE h, PHIDD_ATTRIBUTES a) {
 }
 BOOLEAN WINAPI EmuGetPreparsed(HANDLE h, PHIDP_PREPARSED_DATA* p) {
   VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
-  return d->GetPreparsed(h, p);
+  BOOLEAN ok = d->GetPreparsed(h, p);
+  d->LogResult(Format(L"HidD_GetPreparsedData %lX", Id(h)), ok);
+  return ok;
 }
 NTSTATUS WINAPI EmuGetCaps(PHIDP_PREPARSED_DATA p, PHIDP_CAPS caps) {
   VELEMU_ACTIVE(kHidpInvalidPreparsedData, ERROR_INVALID_HANDLE);
-  return d->GetCaps(p, caps);
+  NTSTATUS status = d->GetCaps(p, caps);
+  d->LogResult(Format(L"HidP_GetCaps %lX", Id(p)), status == HIDP_STATUS_SUCCESS);
+  return status;
 }
 BOOLEAN WINAPI EmuFreePreparsed(PHIDP_PREPARSED_DATA p) {
   VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
-  return d->FreePreparsed(p);
+  BOOLEAN ok = d->FreePreparsed(p);
+  d->LogResult(Format(L"HidD_FreePreparsedData %lX", Id(p)), ok);
+  return ok;
 }
 BOOLEAN WINAPI EmuSetOutputReport(HANDLE h, PVOID r, ULONG n) {
   VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
@@ -768,6 +822,7 @@ EmulatedDevice::EmulatedDevice() : impl_(new Impl) {}
 
 EmulatedDevice::~EmulatedDevice() {
   Deactivate();
+  if (impl_->journal) std::fclose(impl_->journal);
   delete impl_;
 }
 
@@ -870,9 +925,25 @@ std::wstring EmulatedDevice::HidPath(size_t hidIndex) const {
   return impl_->hids.at(hidIndex).spec.path;
 }
 
+void EmulatedDevice::SetRecordLimit(size_t limit) {
+  VELEMU_LOCKED;
+  impl_->recordLimit = limit < 2 ? 2 : limit;
+}
+
+bool EmulatedDevice::SetJournalFile(const std::wstring& path) {
+  VELEMU_LOCKED;
+  if (impl_->journal) std::fclose(impl_->journal);
+  impl_->journal = path.empty() ? nullptr : _wfopen(path.c_str(), L"ab");
+  return path.empty() || impl_->journal != nullptr;
+}
+
 EmulatedDevice& EmulatedDevice::Demo() {
   static EmulatedDevice* demo = [] {
     auto* device = new EmulatedDevice; // lives as long as the process
+    device->SetRecordLimit(4096);
+    wchar_t journal[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", journal, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) device->SetJournalFile(journal);
     device->AddForeignHidInterfaces();
     device->Add47xx();
     device->Activate();

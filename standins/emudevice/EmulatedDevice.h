@@ -164,9 +164,17 @@ class EmulatedDevice {
   // The device is unplugged right after the n-th HID report call from now.
   void RemoveAfterReports(int n);
 
+  // Each record list keeps at most this many entries, dropping its older
+  // half when it grows beyond (200,000 unless set).
+  void SetRecordLimit(size_t limit);
+  // Appends every transcript line (UTF-8) to the file as well; an empty path
+  // stops it. False when the file does not open.
+  bool SetJournalFile(const std::wstring& path);
+
   // A process-lifetime device for the demo start-up of the programs: one
-  // 47xx device with its filter control device beside Wine's own foreign
-  // HID devices, activated on the first call.
+  // 47xx device (1D9C:47A5) with its filter control device beside Wine's own
+  // foreign HID devices, activated on the first call. Its transcript also
+  // goes to the file named by VEL_EMUDEVICE_JOURNAL when that is set.
   static EmulatedDevice& Demo();
 
   // ---- Used by the table's functions (under the lock) ----------------------

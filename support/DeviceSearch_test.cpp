@@ -170,6 +170,7 @@ namespace {
 class PlantedDeviceNode {
  public:
   explicit PlantedDeviceNode(const std::vector<std::wstring>& hardwareIds) {
+    RemoveLeftovers();
     static const GUID kMediaClass = {0x4D36E96C, 0xE325, 0x11CE,
                                      {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
     set_ = SetupDiCreateDeviceInfoList(&kMediaClass, nullptr);
@@ -203,6 +204,20 @@ class PlantedDeviceNode {
   bool Registered() const { return registered_; }
   DWORD Error() const { return error_; }
 
+  // Nodes of an earlier run that ended before removing its node.
+  static void RemoveLeftovers() {
+    HDEVINFO all = SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES);
+    if (all == INVALID_HANDLE_VALUE) return;
+    SP_DEVINFO_DATA data{sizeof(SP_DEVINFO_DATA)};
+    for (DWORD i = 0; SetupDiEnumDeviceInfo(all, i, &data); ++i) {
+      wchar_t id[200];
+      if (SetupDiGetDeviceInstanceIdW(all, &data, id, 200, nullptr) &&
+          _wcsnicmp(id, L"ROOT\\VELTESTAUDIO\\", 18) == 0)
+        SetupDiRemoveDevice(all, &data);
+    }
+    SetupDiDestroyDeviceInfoList(all);
+  }
+
  private:
   HDEVINFO set_ = INVALID_HANDLE_VALUE;
   SP_DEVINFO_DATA data_{};
@@ -213,6 +228,7 @@ class PlantedDeviceNode {
 TEST(DeviceSearchOnThePlatform, APlantedDeviceNodeIsFound) {
   SetCurrentDeviceApi(RealDeviceApi());
   LoadedManager ids;
+  PlantedDeviceNode::RemoveLeftovers();
   const std::wstring id = L"USB\\VID_1D9C&PID_47A5&REV_0100&MI_00";
   std::wstring found;
   EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, ids.Get(),

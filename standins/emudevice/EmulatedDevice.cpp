@@ -71,7 +71,7 @@ struct EmulatedDevice::Impl {
     enum class Pending { None, Register, Gpio } pending = Pending::None;
   };
   struct Hid {
-    HidInterfaceSpec spec;
+    HidInterfaceInfo info;
     bool opens = true;
     Chip chip;
   };
@@ -134,7 +134,7 @@ struct EmulatedDevice::Impl {
   Chip& ChipOf(size_t hidIndex) {
     if (hidIndex == kFirstChip) {
       for (auto& hid : hids)
-        if (hid.spec.carriesProtocol) return hid.chip;
+        if (hid.info.carriesProtocol) return hid.chip;
       throw std::out_of_range("no emulated chip");
     }
     return hids.at(hidIndex).chip;
@@ -286,7 +286,7 @@ struct EmulatedDevice::Impl {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    const std::wstring& path = hids[data->Reserved - 1].spec.path;
+    const std::wstring& path = hids[data->Reserved - 1].info.path;
     DWORD bytes = static_cast<DWORD>(offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) +
                                      (path.size() + 1) * sizeof(wchar_t));
     if (required) *required = bytes;
@@ -330,7 +330,7 @@ struct EmulatedDevice::Impl {
     DWORD error = ERROR_FILE_NOT_FOUND;
     if (plugged) {
       for (size_t i = 0; i < hids.size() && !found; ++i) {
-        if (Lower(hids[i].spec.path) == wanted) {
+        if (Lower(hids[i].info.path) == wanted) {
           if (!hids[i].opens) {
             error = ERROR_ACCESS_DENIED;
             break;
@@ -395,14 +395,14 @@ struct EmulatedDevice::Impl {
   BOOLEAN GetAttributes(HANDLE h, PHIDD_ATTRIBUTES attributes) {
     OpenFile* file = HidFile(h, L"HidD_GetAttributes");
     if (!file || !attributes) return FALSE;
-    const HidInterfaceSpec& spec = hids[file->index].spec;
+    const HidInterfaceInfo& info = hids[file->index].info;
     attributes->Size = sizeof(HIDD_ATTRIBUTES);
-    attributes->VendorID = spec.vendorId;
-    attributes->ProductID = spec.productId;
-    attributes->VersionNumber = spec.version;
+    attributes->VendorID = info.vendorId;
+    attributes->ProductID = info.productId;
+    attributes->VersionNumber = info.version;
     Log(Format(L"HidD_GetAttributes %lX -> %04X:%04X", static_cast<unsigned long>(
                                                             reinterpret_cast<uintptr_t>(h)),
-               spec.vendorId, spec.productId));
+               info.vendorId, info.productId));
     return TRUE;
   }
 
@@ -426,12 +426,12 @@ struct EmulatedDevice::Impl {
       ProtocolError(L"HidP_GetCaps: unknown preparsed data");
       return kHidpInvalidPreparsedData;
     }
-    const HidInterfaceSpec& spec = hids[it->second].spec;
+    const HidInterfaceInfo& info = hids[it->second].info;
     std::memset(caps, 0, sizeof(*caps));
-    caps->UsagePage = spec.carriesProtocol ? 0xFF00 : 0x0001;
+    caps->UsagePage = info.carriesProtocol ? 0xFF00 : 0x0001;
     caps->Usage = 1;
-    caps->OutputReportByteLength = static_cast<USHORT>(spec.outputReportLength);
-    caps->InputReportByteLength = static_cast<USHORT>(spec.inputReportLength);
+    caps->OutputReportByteLength = static_cast<USHORT>(info.outputReportLength);
+    caps->InputReportByteLength = static_cast<USHORT>(info.inputReportLength);
     return HIDP_STATUS_SUCCESS;
   }
 
@@ -487,14 +487,14 @@ struct EmulatedDevice::Impl {
                               bool injected) {
     if (!HidFile(h, L"HidD_SetOutputReport")) return FALSE;
     Hid& hid = hids[file->index];
-    if (!hid.spec.carriesProtocol) {
+    if (!hid.info.carriesProtocol) {
       ProtocolError(L"HidD_SetOutputReport: report sent to a foreign interface");
       SetLastError(ERROR_INVALID_FUNCTION);
       return FALSE;
     }
-    if (b.size() != hid.spec.outputReportLength) {
+    if (b.size() != hid.info.outputReportLength) {
       ProtocolError(Format(L"HidD_SetOutputReport: length %u, the interface's is %u",
-                           static_cast<unsigned>(b.size()), hid.spec.outputReportLength));
+                           static_cast<unsigned>(b.size()), hid.info.outputReportLength));
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
@@ -560,14 +560,14 @@ struct EmulatedDevice::Impl {
   BOOLEAN GetInputReportCore(HANDLE h, OpenFile* file, uint8_t* b, ULONG length, bool injected) {
     if (!HidFile(h, L"HidD_GetInputReport")) return FALSE;
     Hid& hid = hids[file->index];
-    if (!hid.spec.carriesProtocol) {
+    if (!hid.info.carriesProtocol) {
       ProtocolError(L"HidD_GetInputReport: asked a foreign interface");
       SetLastError(ERROR_INVALID_FUNCTION);
       return FALSE;
     }
-    if (!b || length != hid.spec.inputReportLength) {
+    if (!b || length != hid.info.inputReportLength) {
       ProtocolError(Format(L"HidD_GetInputReport: length %lu, the interface's is %u", length,
-                           hid.spec.inputReportLength));
+                           hid.info.inputReportLength));
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
@@ -835,9 +835,9 @@ size_t EmulatedDevice::AddDeviceNode(const std::vector<std::wstring>& hardwareId
   return impl_->nodes.size() - 1;
 }
 
-size_t EmulatedDevice::AddHidInterface(const HidInterfaceSpec& spec) {
+size_t EmulatedDevice::AddHidInterface(const HidInterfaceInfo& info) {
   VELEMU_LOCKED;
-  impl_->hids.push_back({spec, true, {}});
+  impl_->hids.push_back({info, true, {}});
   return impl_->hids.size() - 1;
 }
 
@@ -865,15 +865,15 @@ size_t EmulatedDevice::Add47xx(uint16_t vendorId, uint16_t productId, bool withF
   AddDeviceNode({hid + rev + L"&MI_03", hid + L"&MI_03", L"HID_DEVICE_UP:FF00_U:0001",
                  L"HID_DEVICE"},
                 kHidClass);
-  HidInterfaceSpec spec;
-  spec.vendorId = vendorId;
-  spec.productId = productId;
-  spec.version = revision;
+  HidInterfaceInfo info;
+  info.vendorId = vendorId;
+  info.productId = productId;
+  info.version = revision;
   size_t n = impl_->hids.size();
-  spec.path = Format(L"\\\\?\\hid#vid_%04x&pid_%04x&mi_03#7&%08x&0&0000#"
+  info.path = Format(L"\\\\?\\hid#vid_%04x&pid_%04x&mi_03#7&%08x&0&0000#"
                      L"{4d1e55b2-f16f-11cf-88cb-001111000030}",
                      vendorId, productId, 0x2F3C4A10u + static_cast<unsigned>(n));
-  size_t index = AddHidInterface(spec);
+  size_t index = AddHidInterface(info);
   if (withFilter) AddFilterDevice(vendorId, productId);
   return index;
 }
@@ -891,14 +891,14 @@ void EmulatedDevice::AddForeignHidInterfaces() {
     bool opens;
   } foreign[] = {{0x0001, 0, 8, false}, {0x0002, 0, 5, true}, {0x0003, 2, 16, true}};
   for (const Foreign& f : foreign) {
-    HidInterfaceSpec spec;
-    spec.vendorId = 0x845E;
-    spec.productId = f.product;
-    spec.outputReportLength = f.out;
-    spec.inputReportLength = f.in;
-    spec.carriesProtocol = false;
-    spec.path = Format(L"\\\\?\\hid#vid_845e&pid_%04x#1&2d595ca7&0&0000#%ls", f.product, guid);
-    size_t index = AddHidInterface(spec);
+    HidInterfaceInfo info;
+    info.vendorId = 0x845E;
+    info.productId = f.product;
+    info.outputReportLength = f.out;
+    info.inputReportLength = f.in;
+    info.carriesProtocol = false;
+    info.path = Format(L"\\\\?\\hid#vid_845e&pid_%04x#1&2d595ca7&0&0000#%ls", f.product, guid);
+    size_t index = AddHidInterface(info);
     impl_->hids[index].opens = f.opens; // a keyboard is held by the system
   }
 }
@@ -919,10 +919,10 @@ std::wstring EmulatedDevice::HidPath(size_t hidIndex) const {
   VELEMU_LOCKED;
   if (hidIndex == kFirstChip) {
     for (const auto& hid : impl_->hids)
-      if (hid.spec.carriesProtocol) return hid.spec.path;
+      if (hid.info.carriesProtocol) return hid.info.path;
     return L"";
   }
-  return impl_->hids.at(hidIndex).spec.path;
+  return impl_->hids.at(hidIndex).info.path;
 }
 
 void EmulatedDevice::SetRecordLimit(size_t limit) {
@@ -1097,8 +1097,8 @@ void EmulatedDevice::SetHidOpens(size_t hidIndex, bool opens) {
 }
 void EmulatedDevice::SetHidReportLengths(size_t hidIndex, unsigned output, unsigned input) {
   VELEMU_LOCKED;
-  impl_->hids.at(hidIndex).spec.outputReportLength = output;
-  impl_->hids.at(hidIndex).spec.inputReportLength = input;
+  impl_->hids.at(hidIndex).info.outputReportLength = output;
+  impl_->hids.at(hidIndex).info.inputReportLength = input;
 }
 void EmulatedDevice::FailCaps(bool fail) {
   VELEMU_LOCKED;

@@ -36,7 +36,7 @@ namespace velemu {
 constexpr uint16_t kDefaultVendorId = 0x1D9C;
 constexpr uint16_t kDefaultProductId = 0x47A5;
 
-struct HidInterfaceSpec {
+struct HidInterfaceInfo {
   std::wstring path;              // the device interface path
   uint16_t vendorId = kDefaultVendorId;
   uint16_t productId = kDefaultProductId;
@@ -78,7 +78,7 @@ class EmulatedDevice {
   size_t AddDeviceNode(const std::vector<std::wstring>& hardwareIds,
                        const GUID& classGuid = GUID{});
   // A present HID interface; returns its index.
-  size_t AddHidInterface(const HidInterfaceSpec& spec);
+  size_t AddHidInterface(const HidInterfaceInfo& info);
   // A filter control device for the vendor and product ID.
   void AddFilterDevice(uint16_t vendorId, uint16_t productId);
   // A whole 47xx device: the composite USB node, the audio interface node

@@ -16,6 +16,7 @@ import os
 import shutil
 import sys
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from velpkg import config, effectskin, inifile, keys, languages, media, skins, themes  # noqa: E402
 from velpkg.skins import encode  # noqa: E402

@@ -882,9 +882,12 @@ def skin_ini(sb):
     for section in keys.SKIN_SECTIONS:
         lines.append("")
         lines.append("[%s]" % section)
+        specials = [k for k, _n in special.get(section, [])]
+        if section == "LED":       # page mode and speed direction come first, the swatches last
+            lines.extend("%s=%s" % (k, sb.values[k]) for k in specials[:2])
+            specials = specials[2:]
         for key in keys.SKIN_PICTURE_KEYS[section]:
             vkey = "About.LogoImage" if section == "About" else key
             lines.append("%s=%s" % (key, sb.values[vkey]))
-        for key, _n in special.get(section, []):
-            lines.append("%s=%s" % (key, sb.values[key]))
+        lines.extend("%s=%s" % (k, sb.values[k]) for k in specials)
     return "\r\n".join(lines) + "\r\n"

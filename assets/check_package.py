@@ -165,7 +165,11 @@ class Checker:
                 ini, _ = self.read_ini(*folder, "SkinSetting.ini")
                 if ini is None:
                     continue
-                size = self.check_skin_pictures(ini, folder, where, formats)
+                skin_formats = set()
+                size = self.check_skin_pictures(ini, folder, where, skin_formats)
+                formats |= skin_formats
+                if skin_formats != {"bmp", "png"}:
+                    self.fail("%s: pictures are not a mix of BMP and PNG" % where)
                 if size and size[1]:
                     alpha = True
                 if size:

@@ -48,11 +48,16 @@ def generate(out):
                    os.path.join(config.PLUGIN_FOLDER, config.VOICE_APP)):
         shutil.rmtree(os.path.join(out, folder), ignore_errors=True)
 
-    with concurrent.futures.ProcessPoolExecutor(max_workers=3) as pool:
-        skin_jobs = {t.name: pool.submit(render_skin, t.name) for t in themes.THEMES}
-        bg_jobs = [pool.submit(render_background, r) for r in BACKGROUND_SIZES]
-        rendered = {name: job.result() for name, job in skin_jobs.items()}
-        backgrounds = dict(job.result() for job in bg_jobs)
+    try:
+        with concurrent.futures.ProcessPoolExecutor(max_workers=3) as pool:
+            skin_jobs = {t.name: pool.submit(render_skin, t.name) for t in themes.THEMES}
+            bg_jobs = [pool.submit(render_background, r) for r in BACKGROUND_SIZES]
+            rendered = {name: job.result() for name, job in skin_jobs.items()}
+            backgrounds = dict(job.result() for job in bg_jobs)
+    except (OSError, NotImplementedError, concurrent.futures.process.BrokenProcessPool):
+        # No worker processes on this machine: render in this process.
+        rendered = {t.name: render_skin(t.name) for t in themes.THEMES}
+        backgrounds = dict(render_background(r) for r in BACKGROUND_SIZES)
 
     # Skins: top level and every resolution folder hold the same skin.
     skin_root = os.path.join(out, config.SKIN_FOLDER)

@@ -672,8 +672,16 @@ def build_skin(th):
         x, y, w, h = F[comp]
         put_btn(comp + "ImageUp", close_button(th, False, kind), x, y, 0)
         put_btn(comp + "ImageDown", close_button(th, True, kind), x, y, 0)
+    def put_art(key, img, x, y, page):
+        """Illustrations: PNG with transparency in a BMP-button skin, flat BMP in the other,
+        so that each skin mixes both formats."""
+        if th.bmp_buttons:
+            sb.put(key, img, x, y, page, "png")
+        else:
+            sb.put(key, flat(img, x, y, page), x, y, page, "bmp")
+
     x, y, w, h = F["DeviceActive"]
-    sb.put("DeviceActiveImage", device_picture(th, w, h), x, y, 0)
+    put_art("DeviceActiveImage", device_picture(th, w, h), x, y, 0)
     for i, icon in enumerate(("save", "load", "info")):
         x, y, w, h = F["Menu%d" % (i + 1)]
         put_btn("Menu%dImageUp" % (i + 1), button(th, w, h, False, icon=icon), x, y, 0)
@@ -685,7 +693,7 @@ def build_skin(th):
     sb.put("LedImageDown", led_switch(th, True), x, y, 0)
     x, y, w, h = F["MainLeft"]
     for i in range(1, 5):
-        sb.put("MainLeftImage%d" % i, left_picture(th, i), x, y, 0)
+        put_art("MainLeftImage%d" % i, left_picture(th, i), x, y, 0)
     green, red = (70, 230, 110), (240, 70, 60)
     for key, col, lit, comp in (("DeviceActiveUpImage", green, False, "DeviceIn"),
                                 ("DeviceActiveDownImage", green, True, "DeviceIn"),

@@ -1,5 +1,4 @@
 """The effect switcher's skin: GUI.ini and its twelve pictures."""
-from PIL import Image
 
 from . import pixfont
 from .draw import AA, vgradient, radial_glow, mask_alpha, shape_mask, rgba, mix

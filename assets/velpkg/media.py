@@ -6,7 +6,7 @@ import struct
 from PIL import Image
 
 from . import pixfont
-from .draw import AA, vgradient, radial_glow, rgba
+from .draw import vgradient, radial_glow, rgba
 from .themes import GRAPHITE
 
 
@@ -78,7 +78,6 @@ def installer_background(w, h):
     th = GRAPHITE
     img = vgradient(w, h, (26, 44, 60), (8, 10, 16))
     img.alpha_composite(radial_glow(w, h, int(w * 0.72), int(h * 0.35), int(h * 0.35), th.accent_dim, 0.8))
-    c = AA(w, h) if w * h <= 1100000 else None
     scale = max(2, h // 120)
     cx, cy = int(w * 0.72), int(h * 0.35)
     layer = Image.new("RGBA", (w, h), (0, 0, 0, 0))

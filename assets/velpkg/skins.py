@@ -7,7 +7,7 @@ import struct
 from PIL import Image, ImageDraw
 
 from . import keys, layout as L, pixfont
-from .draw import AA, vgradient, hgradient, multi_hgradient, radial_glow, blur, over, mask_alpha, shape_mask, \
+from .draw import AA, vgradient, hgradient, multi_hgradient, radial_glow, over, mask_alpha, shape_mask, \
     rgba, mix
 from .icons import draw_icon
 
@@ -92,7 +92,7 @@ def tab(th, w, h, down):
     return img
 
 
-def knob(th, w, h, lit=False, color=None):
+def knob(th, w, h, color=None):
     c = AA(w, h)
     r = h / 2 if th.pill else 4
     c.rrect((0.5, 1.5, w - 0.5, h - 0.5), r, fill=(0, 0, 0, 110))
@@ -103,7 +103,7 @@ def knob(th, w, h, lit=False, color=None):
     d = AA(w, h)
     d.rrect((0, 0, w, h - 2), r, outline=(60, 64, 72, 255), width=1)
     acc = color or th.accent
-    d.rrect((w / 2 - 7, (h - 2) / 2 - 1.5, w / 2 + 7, (h - 2) / 2 + 1.5), 1.5, fill=rgba(acc if lit or True else acc))
+    d.rrect((w / 2 - 7, (h - 2) / 2 - 1.5, w / 2 + 7, (h - 2) / 2 + 1.5), 1.5, fill=rgba(acc))
     for gx in (w / 2 - 11, w / 2 + 10):
         d.line([(gx, 4), (gx, h - 6)], (80, 84, 92, 200), 1)
     img.alpha_composite(d.image())
@@ -243,9 +243,6 @@ def page_back(th, kind):
         for i in range(1, 10):
             xx = x - px + i * w / 10
             c.line([(xx, y - py - 7), (xx, y - py - 4)], rgba(th.muted, 160), 1)
-        vx, vy, vw, vh = L.MIC["Value"]
-    elif kind == "Virtual7p1":
-        pass
     elif kind == "LED":
         c.rrect((10, 30, 10 + 300, 30 + 52), 8, outline=rgba(th.panel_edge, 150), width=1)
     c.rrect((0, 0, pw, ph), 8, outline=rgba(th.panel_edge, 120), width=1)
@@ -648,7 +645,6 @@ class SkinBuild:
 
 def build_skin(th):
     sb = SkinBuild(th)
-    bmp = "bmp" if th.bmp_buttons else "png"
     bg = main_background(th)
     sb.put("MainFormImage", bg, 0, 0, 0)
     under_page = {}

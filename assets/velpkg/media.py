@@ -6,7 +6,7 @@ import struct
 from PIL import Image
 
 from . import pixfont
-from .draw import vgradient, radial_glow, rgba
+from .draw import AA, vgradient, radial_glow, rgba
 from .themes import GRAPHITE
 
 

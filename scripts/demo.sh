@@ -26,6 +26,10 @@ servicelog="$build/Quorlane-demo.log"
 journal="$build/vendorlib-journal.txt"
 export VEL_VENDORLIB_JOURNAL="Z:${journal//\//\\}"
 echo "Vendor library calls are journalled to $journal"
+# The demo's emulated 47xx device appends every device call to this file.
+devjournal="$build/emudevice-journal.txt"
+export VEL_EMUDEVICE_JOURNAL="Z:${devjournal//\//\\}"
+echo "Device calls are journalled to $devjournal"
 rm -f "$servicelog"
 
 demo_stop() {

@@ -1,0 +1,17 @@
+// Program entry of velpanel: the start-up logic lives in PanelStartup, the
+// windows in PanelWindows.
+#include <windows.h>
+
+#include "panel/PanelStartup.h"
+#include "panel/PanelWindows.h"
+#include "support/CommandLine.h"
+#include "support/ServiceControl.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  PanelStartupServices services;
+  services.ControlTheService = [](const std::wstring& name, DWORD control) {
+    return ControlTheService(name, control);
+  };
+  services.Windows = vel::panel::MainFormWindows();
+  return PanelWinMain(vel::ProgramArguments(), services);
+}

@@ -178,6 +178,25 @@ TEST_F(MainFormTest, ExitResumeMessageUnchecksPluginItems) {
   EXPECT_THAT(journal_, ElementsAre(L"UncheckPluginItems(0)"));
 }
 
+TEST_F(MainFormTest, MessageMapRoutesDeviceChangesAndCaptureData) {
+  TAudioMainForm* form = NewForm();
+  journal_.clear();
+  SendMessageW(form->Handle, WM_DEVICECHANGE, 0x8000, 0);
+  SendMessageW(form->Handle, MM_WIM_DATA, 0, 0);
+  EXPECT_THAT(journal_, ElementsAre(L"WMDeviceChange(32768)", L"OnWaveInData()"));
+}
+
+// The kept HID handle is closed at destruction also when the interface does
+// not open for the final resets.
+TEST_F(MainFormTest, KeptDeviceHandleIsClosedWhenTheResetsCannotOpenTheDevice) {
+  TAudioMainForm* form = NewForm();
+  HANDLE kept = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  form->m_hHidDevice = kept;
+  FreeForm(form);
+  DWORD flags = 0;
+  EXPECT_FALSE(GetHandleInformation(kept, &flags));
+}
+
 // ---- Pointer dispatch ----
 
 class DispatchTest : public MainFormTest {
@@ -416,6 +435,49 @@ TEST_F(DragTest, MicrophoneSliderWithoutTravelSetsNoVolume) {
   EXPECT_EQ(mic->Top.Get(), 175);
   EXPECT_TRUE(Journaled(L"SetMicVolume(75)"));
   Post(WM_LBUTTONUP, 310, 185);
+}
+
+TEST_F(DragTest, ThreeDSliderAfterEqualiserDragUsesTheThreeDRules) {
+  SetUpCursor();
+  Post(WM_LBUTTONDOWN, 45, 170);
+  Post(WM_LBUTTONUP, 45, 170);
+  TImage* d3 = form_->Image(L"D3LAlphaSliderImage");
+  d3->SetBounds(500, 150, 20, 20);
+  journal_.clear();
+  Post(WM_LBUTTONDOWN, 510, 160);
+  EXPECT_EQ(form_->m_iDragMode, 4);
+  Post(WM_MOUSEMOVE, 510, 400);  // below 225
+  EXPECT_EQ(d3->Top.Get(), 225);
+  EXPECT_THAT(journal_, ElementsAre(L"Move3DSlider(D3LAlphaSliderImage,-1,-1,225)", L"WriteLeft3D(1)",
+                                    L"WriteRight3D(1)", L"Show3DValues()"));
+  Post(WM_MOUSEMOVE, 510, 0);
+  EXPECT_EQ(d3->Top.Get(), 105);
+  Post(WM_LBUTTONUP, 510, 0);
+}
+
+TEST_F(DragTest, SpeakerStaysInsideCircleAndField) {
+  SetUpCursor();
+  TImage* field = form_->Image(L"VirtualPicImage");
+  field->SetBounds(400, 100, 300, 300);
+  TImage* speaker = form_->Image(L"VirtualLImage");
+  speaker->SetBounds(540, 240, 20, 20);
+  form_->m_iVirtualCenterX = 540;
+  form_->m_iVirtualCenterY = 240;
+  form_->m_iVirtualRadius = 100;
+  Post(WM_LBUTTONDOWN, 550, 250);
+  EXPECT_EQ(form_->m_iDragMode, 3);
+  Post(WM_MOUSEMOVE, 580, 290);  // 30, 40 away: inside the circle
+  EXPECT_EQ(speaker->Left.Get(), 570);
+  EXPECT_EQ(speaker->Top.Get(), 280);
+  EXPECT_EQ(journal_.back(), L"FilterSetBlock(0)");
+  Post(WM_MOUSEMOVE, 700, 250);  // 150 away: outside, nothing moves
+  EXPECT_EQ(speaker->Left.Get(), 570);
+  // Inside the circle but too near the field's top edge: only the left moves.
+  form_->m_iVirtualRadius = 1000;
+  Post(WM_MOUSEMOVE, 500, 100);
+  EXPECT_EQ(speaker->Left.Get(), 490);
+  EXPECT_EQ(speaker->Top.Get(), 280);
+  Post(WM_LBUTTONUP, 500, 100);
 }
 
 TEST_F(DragTest, PressesAimedAtOtherWindowsAreNotTheHooks) {

@@ -40,13 +40,6 @@ void TAudioMainForm::ApplyLabelTextRecord(LabelTextRecord& record, TControl* con
 void TAudioMainForm::StartupDeviceDetection() { Call(L"StartupDeviceDetection"); }
 void TAudioMainForm::StartupDeviceSends() { Call(L"StartupDeviceSends"); }
 void TAudioMainForm::WMDeviceChange(TMessage& message) { Call(L"WMDeviceChange", Args((int)message.WParam)); }
-HANDLE TAudioMainForm::OpenHidDevice(WORD vid, WORD pid) { Call(L"OpenHidDevice", Args(vid, pid)); return nullptr; }
-void TAudioMainForm::HidWriteRegister(HANDLE, int address, int value) { Call(L"HidWriteRegister", Args(address, value)); }
-void TAudioMainForm::HidSendEmptyReport(HANDLE) { Call(L"HidSendEmptyReport"); }
-void TAudioMainForm::HidSetGpio0(int high) { Call(L"HidSetGpio0", Args(high)); }
-void TAudioMainForm::FilterSetValue(int value) { Call(L"FilterSetValue", Args(value)); }
-void TAudioMainForm::FilterCommand(int command) { Call(L"FilterCommand", Args(command)); }
-void TAudioMainForm::FilterSetBlock(int enable, const BYTE*) { Call(L"FilterSetBlock", Args(enable)); }
 // Equaliser.
 void TAudioMainForm::InitEQ() { Call(L"InitEQ"); }
 void TAudioMainForm::RefreshEQ(int preset) { Call(L"RefreshEQ", Args(preset)); }

@@ -82,3 +82,14 @@ TEST(PanelInstances, SecondStartRestoresTheFirstAndEndsQuietly) {
   EXPECT_TRUE(Has(first, L"FormActivate"));
   EXPECT_FALSE(Has(first, L"Exception"));
 }
+
+TEST(PanelInstances, DemoBuildShowsTheMainWindowWithTheEmulatedDevice) {
+  CaughtRun demo;
+  std::thread run([&] { demo = RunUnderDebugCatch(L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart", 60000); });
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
+  EXPECT_NE(mainWindow, nullptr);
+  if (mainWindow) PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+  run.join();
+  EXPECT_EQ(demo.exitCode, 0);
+  EXPECT_TRUE(Has(demo, L"FormCreate"));
+}

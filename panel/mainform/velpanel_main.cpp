@@ -5,9 +5,11 @@
 #include "panel/PanelStartup.h"
 #include "panel/PanelWindows.h"
 #include "support/CommandLine.h"
+#include "support/DeviceApi.h"
 #include "support/ServiceControl.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  vel::SetCurrentDeviceApi(vel::RealDeviceApi());
   PanelStartupServices services;
   services.ControlTheService = [](const std::wstring& name, DWORD control) {
     return ControlTheService(name, control);

@@ -83,13 +83,27 @@ TEST(PanelInstances, SecondStartRestoresTheFirstAndEndsQuietly) {
   EXPECT_FALSE(Has(first, L"Exception"));
 }
 
-TEST(PanelInstances, DemoBuildShowsTheMainWindowWithTheEmulatedDevice) {
+// The demo build journals every call into the emulated device: the first
+// panel's start-up reaches the device, a second one started beside it does not.
+TEST(PanelInstances, DemoBuildShowsTheMainWindowAndASecondDemoLeavesTheDeviceAlone) {
+  TempFolder temp;
+  const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
+  SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", temp.File(L"first.txt").c_str());
   CaughtRun demo;
-  std::thread run([&] { demo = RunUnderDebugCatch(L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart", 60000); });
+  std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 60000); });
   HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
   EXPECT_NE(mainWindow, nullptr);
+
+  SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", temp.File(L"second.txt").c_str());
+  CaughtRun second = RunUnderDebugCatch(demoLine, 20000);
+  SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", nullptr);
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_TRUE(Has(second, L"another instance runs"));
+  EXPECT_EQ(ReadFileBytes(temp.File(L"second.txt")), "");
+
   if (mainWindow) PostMessageW(mainWindow, WM_CLOSE, 0, 0);
   run.join();
   EXPECT_EQ(demo.exitCode, 0);
   EXPECT_TRUE(Has(demo, L"FormCreate"));
+  EXPECT_NE(ReadFileBytes(temp.File(L"first.txt")), "");
 }

@@ -305,11 +305,20 @@ RgbaImage DecodePng(const void* input, size_t size) {
     if (inflateInit(&z) != Z_OK) Fail("cannot start inflate");
     z.next_out = raw.data();
     z.avail_out = (uInt)raw.size();
+    // Inflate to the end of the stream, so that its checksum is verified;
+    // bytes beyond what the picture needs go to a scratch buffer.
+    uint8_t scratch[1024];
+    size_t produced = 0;
     int rc = Z_OK;
-    for (size_t i = 0; i < idat.size() && z.avail_out > 0 && rc != Z_STREAM_END; ++i) {
+    for (size_t i = 0; i < idat.size() && rc != Z_STREAM_END; ++i) {
       z.next_in = const_cast<Bytef*>(idat[i].first);
       z.avail_in = (uInt)idat[i].second;
-      while (z.avail_in > 0 && z.avail_out > 0) {
+      while (z.avail_in > 0) {
+        if (z.avail_out == 0) {
+          if (produced == 0) produced = raw.size();
+          z.next_out = scratch;
+          z.avail_out = sizeof(scratch);
+        }
         rc = inflate(&z, Z_NO_FLUSH);
         if (rc == Z_STREAM_END) break;
         if (rc != Z_OK) {
@@ -318,9 +327,10 @@ RgbaImage DecodePng(const void* input, size_t size) {
         }
       }
     }
-    const size_t produced = raw.size() - z.avail_out;
+    if (produced == 0) produced = raw.size() - z.avail_out;
     inflateEnd(&z);
     if (produced < expected) Fail("PNG image data is truncated");
+    if (rc != Z_STREAM_END) Fail("PNG image data stream is incomplete");
   }
 
   RgbaImage out;

@@ -35,6 +35,7 @@ TApplication::~TApplication() {
   if (handle_) {
     HWND h = handle_;
     handle_ = nullptr;
+    ShowWindow(h, SW_HIDE);
     DestroyWindow(h);
   }
   if (comInitialised_) CoUninitialize();

@@ -110,6 +110,9 @@ class TComponent : public TObject {
   // Runs after the most derived constructor has finished (the library's
   // creation helpers call it; see New below). Forms fire OnCreate here.
   virtual void AfterConstruction() {}
+  // Runs when a form table has set the component's row and bindings, so the
+  // component can settle (auto-sizing with its final settings).
+  virtual void Loaded() {}
   // Runs before any destructor: forms fire OnDestroy here.
   virtual void BeforeDestruction() {}
   // BeforeDestruction, then delete. Owners free what they own this way,
@@ -119,6 +122,10 @@ class TComponent : public TObject {
   // Frees every owned component, last created first.
   void DestroyComponents();
 
+  // While a form table sets a component up, auto-sizing waits for Loaded.
+  bool Loading() const { return loading_; }
+  void SetLoading(bool loading) { loading_ = loading; }
+
  protected:
   bool Destroying() const { return destroying_; }
 
@@ -126,6 +133,7 @@ class TComponent : public TObject {
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
   bool destroying_ = false;
+  bool loading_ = false;
 };
 
 // Creates a component and runs its AfterConstruction, as the platform does

@@ -225,6 +225,16 @@ void TControl::MouseLeave() {
 
 // ---- TWinControl ----
 
+namespace {
+// Hiding a shown top-level window before destroying it spares the X server
+// driver a wait for the window's unmapping (seconds under a bare X server).
+void HideBeforeDestroy(HWND h) {
+  if (IsWindowVisible(h) && !(GetWindowLongW(h, GWL_STYLE) & WS_CHILD))
+    SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+} // namespace
+
+
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
@@ -236,6 +246,7 @@ TWinControl::~TWinControl() {
     RemovePropW(h, kControlProp);
     if (defaultProc_) SetWindowLongPtrW(h, GWLP_WNDPROC, (LONG_PTR)defaultProc_);
     handle_ = nullptr;
+    HideBeforeDestroy(h);
     DestroyWindow(h);
   }
 }
@@ -250,6 +261,8 @@ void TWinControl::HandleNeeded() {
 }
 
 void TWinControl::DestroyHandle() {
+  if (!handle_) return;
+  HideBeforeDestroy(handle_);
   if (handle_) DestroyWindow(handle_); // WM_NCDESTROY clears handle_
 }
 

@@ -14,6 +14,7 @@
 #include "ui/Classes.h"
 #include "ui/Graphics.h"
 #include "support/ExceptionBarrier.h"
+#include "ui/SysUtils.h"
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
@@ -184,6 +185,7 @@ class TWinControl : public TControl {
 
   void Invalidate() override;
   bool Showing() const override;
+  void SetBounds(int left, int top, int width, int height) override;
   // The message loop of our windows: WndProc routes the mouse to windowless
   // children, then Dispatch runs the message map; what is not handled goes to
   // DefaultHandler (the window class's own procedure).
@@ -204,7 +206,6 @@ class TWinControl : public TControl {
   void SetVisible(bool v) override;
   void SetCaption(std::wstring v) override;
   std::wstring GetCaption() const override;
-  void SetBounds(int left, int top, int width, int height) override;
   virtual void CreateParams(TCreateParams& params);
   virtual void CreateWnd();
   // After the window exists: apply what was set before (caption, region...).

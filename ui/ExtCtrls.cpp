@@ -14,7 +14,7 @@ TImage::TImage(TComponent* owner) : TGraphicControl(owner), Picture(new TPicture
 }
 
 void TImage::PictureChanged() {
-  if (autoSize_ && Picture->Width() > 0 && Picture->Height() > 0)
+  if (autoSize_ && !Loading() && Picture->Width() > 0 && Picture->Height() > 0)
     SetBounds(left_, top_, Picture->Width(), Picture->Height());
   Invalidate();
 }

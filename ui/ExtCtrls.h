@@ -21,6 +21,7 @@ class TImage : public TGraphicControl {
   VEL_PROPERTY(TImage, bool, Transparent);
 
   void Paint(HDC dc) override;
+  void Loaded() override { if (autoSize_) PictureChanged(); }
 
  private:
   bool GetAutoSize() const { return autoSize_; }

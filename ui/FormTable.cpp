@@ -43,6 +43,7 @@ TComponent* CreateRowComponent(TWinControl& form, const wchar_t* className, cons
                                int tag, int left, int top, int width, int height, bool visible,
                                const wchar_t* caption, const wchar_t* picture) {
   TComponent* c = CreateComponent(className, &form);
+  c->SetLoading(true);
   c->Name = name ? name : L"";
   c->Tag = tag;
   if (auto* control = dynamic_cast<TControl*>(c)) {
@@ -52,8 +53,8 @@ TComponent* CreateRowComponent(TWinControl& form, const wchar_t* className, cons
       if (!parentControl) throw PlatformError(L"Parent " + std::wstring(parent) + L" of " + c->Name + L" not found");
     }
     control->Visible = visible;
-    control->SetBounds(left, top, width, height);
     if (caption && *caption) control->Caption = caption;
+    control->SetBounds(left, top, width, height);
     control->Parent = parentControl;
     if (picture && *picture) {
       auto* image = dynamic_cast<TImage*>(control);

@@ -141,6 +141,8 @@ void BuildComponents(F* form, const std::vector<ComponentDef<F>>& table) {
     TComponent* c = CreateRowComponent(*form, row.className, row.name, row.parent, row.tag, row.left, row.top,
                                        row.width, row.height, row.visible, row.caption, row.picture);
     for (const Binding<F>& bind : row.bindings) bind(*form, *c);
+    c->SetLoading(false);
+    c->Loaded();
   }
 }
 

@@ -40,7 +40,7 @@ void TLabel::Paint(HDC dc) {
 }
 
 void TLabel::AdjustSize() {
-  if (!autoSize_) return;
+  if (!autoSize_ || Loading()) return;
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, Font->Handle());
   RECT r{0, 0, wordWrap_ ? width_ : 0, 0};

@@ -21,6 +21,7 @@ class TLabel : public TGraphicControl {
 
   void Paint(HDC dc) override;
   void AdjustSize();
+  void Loaded() override { AdjustSize(); }
 
  protected:
   void TextChanged() override;

@@ -188,8 +188,8 @@ class TWinControl : public TControl {
   VEL_PROPERTY(TWinControl, bool, DoubleBuffered);
 
   // The child controls in creation order.
-  int ControlCount() const { return (int)controls_.size(); }
-  TControl* Controls(int index) const { return controls_.at(index); }
+  VEL_READONLY_PROPERTY(TWinControl, int, ControlCount);
+  IndexedReadOnlyProperty<TWinControl, TControl*> Controls{this, &TWinControl::GetControl};
   // The visible control at `pos` (client coordinates), topmost first:
   // windowed children before windowless ones, later before earlier. With
   // allLevels the search goes on inside windowed children.
@@ -213,6 +213,8 @@ class TWinControl : public TControl {
 
  protected:
   HWND GetHandle() const;
+  int GetControlCount() const { return (int)controls_.size(); }
+  TControl* GetControl(int index) const { return controls_.at(index); }
   bool GetDoubleBuffered() const { return doubleBuffered_; }
   void SetDoubleBuffered(bool v) { doubleBuffered_ = v; }
   void SetVisible(bool v) override;

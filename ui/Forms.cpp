@@ -34,7 +34,7 @@ BOOL CALLBACK DisableOne(HWND hwnd, LPARAM param) {
 
 TScreen* Screen = &g_screen;
 
-int TScreen::PixelsPerInch() const { return vel::ScreenPixelsPerInch(); }
+int TScreen::GetPixelsPerInch() const { return vel::ScreenPixelsPerInch(); }
 
 TForm::TForm(TComponent* owner) : TWinControl(owner), Icon(new TIcon), icon_(Icon) {
   visible_ = false;

@@ -8,6 +8,7 @@
 
 #include "ui/Classes.h"
 #include "ui/RgbaImage.h"
+#include "ui/SysUtils.h"
 
 // Colours are 0x00BBGGRR; values with the top bit set name a system colour
 // (0x80000000 | COLOR_xxx).

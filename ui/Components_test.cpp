@@ -379,3 +379,38 @@ TEST(WindowedControls, SystemControlChildWithReflectedNotifications) {
   form->Free();
   EXPECT_FALSE(IsWindow(h));
 }
+
+TEST(Timer, FiresWhileEnabledAndReportsErrorsWithoutStopping) {
+  Application->Initialize();
+  vel::testing::MessageBoxRecorder boxes;
+  TTimer timer(nullptr);
+  timer.Interval = 10;
+  int ticks = 0;
+  timer.OnTimer = [&](TObject* sender) {
+    EXPECT_EQ(&timer, sender);
+    if (++ticks == 1) throw EConvertError(L"'q' is not a valid integer value");
+  };
+  auto pumpUntil = [&](int n) {
+    DWORD start = GetTickCount();
+    while (ticks < n && GetTickCount() - start < 5000) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      Application->ProcessMessages();
+    }
+  };
+  pumpUntil(3);
+  EXPECT_GE(ticks, 3); // the error in the first tick did not stop the timer
+  ASSERT_EQ(1u, boxes.Boxes().size());
+  EXPECT_EQ(L"'q' is not a valid integer value.", boxes.Boxes()[0].text);
+
+  timer.Enabled = false;
+  const int stopped = ticks;
+  DWORD start = GetTickCount();
+  while (GetTickCount() - start < 100) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(stopped, ticks);
+  timer.Enabled = true;
+  pumpUntil(stopped + 1);
+  EXPECT_GT(ticks, stopped);
+}

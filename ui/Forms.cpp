@@ -340,6 +340,7 @@ TModalResult TForm::ShowModal() {
 
 void TForm::Release() {
   if (handle_) PostMessageW(handle_, ReleaseMessage(), 0, 0);
+  else Free(); // no window, so no message can still be on its way to it
 }
 
 void TForm::SetWindowRegion(HRGN region, bool redraw) {

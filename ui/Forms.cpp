@@ -23,12 +23,14 @@ struct DisabledWindows {
 };
 
 BOOL CALLBACK DisableOne(HWND hwnd, LPARAM param) {
-  auto* state = reinterpret_cast<DisabledWindows*>(param);
-  if (hwnd != state->keep && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
-    EnableWindow(hwnd, FALSE);
-    state->list.push_back(hwnd);
-  }
-  return TRUE;
+  return vel::Guarded(TRUE, [&] {
+    auto* state = reinterpret_cast<DisabledWindows*>(param);
+    if (hwnd != state->keep && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+      state->list.push_back(hwnd);
+      EnableWindow(hwnd, FALSE);
+    }
+    return TRUE;
+  });
 }
 } // namespace
 

@@ -322,14 +322,13 @@ TEST_F(EqualiserResetTest, WithoutDefaultProfileTheCurrentPresetGoesFlatOthersSt
   EXPECT_EQ(controls_.sliderTop[2], 175);  // placed in the middle before the band writes read them
   // Outer open; five band writes, each its own road; the record on the outer
   // handle without an empty report; 3D-EN on its own handle; close.
-  Lines band;
+  // EQ-EN is off: each band write first sets the bypass bit of 0x129.
   Lines expected = kOpen;
   for (int b = 0; b < 5; ++b) {
-    const unsigned high = b == 4 ? 0x04 : 0x04;
-    Lines one = Seq({kOpen, kOpen, Read(0x129, b == 0 ? 0x00 : 0xE4), Write(0x129, 0xE4 & 0xFF), kEnd,
+    Lines one = Seq({kOpen, kOpen, Read(0x129, b == 0 ? 0x00 : 0x80), Write(0x129, 0x80), kEnd,
                      Write(0x120 + 2 * b, 0)});
-    if (b == 4) one = Seq({one, Read(0x129, 0xE4), Write(0x129, 0xE4)});
-    else one = Seq({one, Write(0x121 + 2 * b, high)});
+    if (b == 4) one = Seq({one, Read(0x129, 0x80), Write(0x129, 0x84)});
+    else one = Seq({one, Write(0x121 + 2 * b, 4)});
     expected = Seq({expected, one, kEnd});
   }
   expected = Seq({expected, Write(0x120, 0), Write(0x121, 4), Write(0x122, 0), Write(0x123, 4), Write(0x124, 0),
@@ -346,12 +345,18 @@ TEST_F(EqualiserResetTest, FromTheDefaultProfile) {
   EXPECT_EQ(SlotGain(2, 0), 0x9FF);
   EXPECT_EQ(SlotGain(2, 2), 0x300);
   EXPECT_EQ(eqEnable_, 1);
-  EXPECT_EQ(record_.gain[4], 0x500);
+  EXPECT_EQ(SlotGain(2, 4), 0x500);
   EXPECT_EQ(controls_.label[0], L"9ff");
+  EXPECT_EQ(controls_.label[4], L"500");
   EXPECT_THAT(controls_.set3DOn, ElementsAre(0));
   EXPECT_EQ(device_.Register(0x100) & 0x04, 0x04);  // SetEQOn(1)
-  EXPECT_EQ(device_.Register(0x128), 0x00);
-  EXPECT_EQ(device_.Register(0x129) & 0x0F, 0x05);
+  // The band writes re-read the sliders the reset has just placed: a gain
+  // between two slider positions goes out as the gain of its position.
+  EXPECT_EQ(record_.gain[0], 0x9FF);
+  EXPECT_EQ(record_.gain[4], 0x4F5);
+  EXPECT_EQ(device_.Register(0x120), 0xFF);
+  EXPECT_EQ(device_.Register(0x128), 0xF5);
+  EXPECT_EQ(device_.Register(0x129), 0x64);  // flags B, C; EQ-EN on: bypass bit clear
 }
 
 // A missing or malformed default profile falls back to the built-in record

@@ -1,0 +1,162 @@
+#include "ui/SysUtils.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+[[noreturn]] void RaiseNotInteger(const std::wstring& text) {
+  throw EConvertError(L"'" + text + L"' is not a valid integer value");
+}
+
+int HexDigit(wchar_t c) {
+  if (c >= L'0' && c <= L'9') return c - L'0';
+  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+  return -1;
+}
+
+} // namespace
+
+int StrToInt(const std::wstring& text) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n && text[i] == L' ') ++i;
+  bool negative = false;
+  if (i < n && (text[i] == L'+' || text[i] == L'-')) {
+    negative = text[i] == L'-';
+    ++i;
+  }
+  if (i >= n) RaiseNotInteger(text);
+  if (i + 1 < n && text[i] == L'0' && (text[i + 1] == L'x' || text[i + 1] == L'X')) {
+    i += 2;
+    if (i >= n) RaiseNotInteger(text);
+    uint32_t value = 0;
+    for (; i < n; ++i) {
+      int d = HexDigit(text[i]);
+      if (d < 0 || value > 0x0FFFFFFFu) RaiseNotInteger(text);
+      value = (value << 4) | (uint32_t)d;
+    }
+    uint32_t result = negative ? 0u - value : value;
+    return (int)result;
+  }
+  int64_t value = 0;
+  for (; i < n; ++i) {
+    wchar_t c = text[i];
+    if (c < L'0' || c > L'9') RaiseNotInteger(text);
+    value = value * 10 + (c - L'0');
+    if (value > (int64_t)INT_MAX + 1) RaiseNotInteger(text);
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX || value < INT_MIN) RaiseNotInteger(text);
+  return (int)value;
+}
+
+int StrToIntLenient(const std::wstring& text) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n && (text[i] == L' ' || text[i] == L'\t')) ++i;
+  bool negative = false;
+  if (i < n && (text[i] == L'+' || text[i] == L'-')) {
+    negative = text[i] == L'-';
+    ++i;
+  }
+  int64_t value = 0;
+  for (; i < n && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+    value = value * 10 + (text[i] - L'0');
+    if (value > (int64_t)INT_MAX + 1) value = (int64_t)INT_MAX + 1; // saturate, keep scanning
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return (int)value;
+}
+
+std::wstring IntToStr(int value) { return std::to_wstring(value); }
+
+namespace vel {
+std::vector<std::wstring> SplitCommandLine(const std::wstring& line) {
+  std::vector<std::wstring> items;
+  size_t i = 0;
+  const size_t n = line.size();
+  for (;;) {
+    while (i < n && line[i] <= L' ') ++i;
+    if (i >= n) break;
+    std::wstring item;
+    bool quoted = false;
+    while (i < n && (quoted || line[i] > L' ')) {
+      if (line[i] == L'"') quoted = !quoted;
+      else item += line[i];
+      ++i;
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+} // namespace vel
+
+int ParamCount() {
+  const int n = (int)vel::SplitCommandLine(GetCommandLineW()).size() - 1;
+  return n > 0 ? n : 0;
+}
+
+std::wstring ParamStr(int index) {
+  if (index == 0) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+      DWORD got = GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
+      if (got < path.size()) {
+        path.resize(got);
+        return path;
+      }
+      path.resize(path.size() * 2);
+    }
+  }
+  auto items = vel::SplitCommandLine(GetCommandLineW());
+  if (index < 0 || index >= (int)items.size()) return {};
+  return items[index];
+}
+
+namespace vel {
+
+void RaiseFileOpenError(const std::wstring& path, unsigned long error) {
+  wchar_t* buffer = nullptr;
+  std::wstring reason;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, error, 0, (LPWSTR)&buffer, 0, nullptr);
+  if (n && buffer) {
+    reason.assign(buffer, n);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' '))
+      reason.pop_back();
+  }
+  if (buffer) LocalFree(buffer);
+  if (reason.empty()) reason = L"System error " + std::to_wstring(error);
+  throw EFOpenError(L"Cannot open file \"" + path + L"\". " + reason);
+}
+
+std::string ReadWholeFile(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) RaiseFileOpenError(path, GetLastError());
+  std::string bytes;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(file, &size) && size.QuadPart < 0x40000000;
+  if (ok) {
+    bytes.resize((size_t)size.QuadPart);
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+      DWORD got = 0;
+      ok = ReadFile(file, bytes.data() + done, (DWORD)(bytes.size() - done), &got, nullptr) && got > 0;
+      done += got;
+    }
+  }
+  DWORD error = GetLastError();
+  CloseHandle(file);
+  if (!ok) RaiseFileOpenError(path, error ? error : ERROR_READ_FAULT);
+  return bytes;
+}
+
+} // namespace vel

@@ -1,0 +1,59 @@
+#pragma once
+// Errors our form library raises where the platform's class library raises its
+// own (all derive from vel::PlatformError so the barriers report their text),
+// and the two number conversions of the programs.
+#include <string>
+#include <vector>
+
+#include "support/ExceptionBarrier.h"
+
+// A text that is not a valid number ("'%s' is not a valid integer value").
+class EConvertError : public vel::PlatformError {
+ public:
+  using vel::PlatformError::PlatformError;
+};
+
+// A file that cannot be opened ("Cannot open file "%s". <system reason>").
+class EFOpenError : public vel::PlatformError {
+ public:
+  using vel::PlatformError::PlatformError;
+};
+
+// A picture that is not valid or whose kind is not known.
+class EInvalidGraphic : public vel::PlatformError {
+ public:
+  using vel::PlatformError::PlatformError;
+};
+
+// Strict conversion: optional leading blanks, an optional sign, then either
+// decimal digits or "0x"/"0X" and hexadecimal digits, and nothing after them.
+// Decimal values must fit a 32-bit int; hexadecimal ones may use all 32 bits
+// (0xFFFFFFFF is -1). Anything else raises EConvertError.
+int StrToInt(const std::wstring& text);
+
+// Lenient conversion: optional leading blanks and a sign, then the decimal
+// digits up to the first other character; 0 when there are none. Values out of
+// range saturate.
+int StrToIntLenient(const std::wstring& text);
+
+std::wstring IntToStr(int value);
+
+// The program's arguments: ParamStr(0) is the program's path; the rest come
+// from the command line split at blanks, where double quotes group blanks
+// into an argument and are removed ("" alone gives an empty argument).
+// ParamStr of an index beyond ParamCount is empty.
+int ParamCount();
+std::wstring ParamStr(int index);
+
+namespace vel {
+// The splitting of ParamStr over any command line (its first item, the
+// program, included).
+std::vector<std::wstring> SplitCommandLine(const std::wstring& commandLine);
+} // namespace vel
+
+namespace vel {
+// "Cannot open file "<path>". <reason of the system error code>"
+[[noreturn]] void RaiseFileOpenError(const std::wstring& path, unsigned long error);
+// Reads a whole file; a file that cannot be opened or read raises EFOpenError.
+std::string ReadWholeFile(const std::wstring& path);
+} // namespace vel

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "device/DeviceRecordPacking.h"
 #include "device/DeviceRecords.h"
@@ -137,16 +138,21 @@ class TAudioMainForm : public TForm {
   void FilterCommand(int command);
   void FilterSetBlock(int enable, const BYTE* block);
   // Equaliser.
-  void InitEQ();
-  void RefreshEQ(int preset);
-  void StoreEQPreset(int preset);
-  void LoadEQPreset(int preset);
+  // (panel/EqualiserForm.cpp over panel/Equaliser.h, which gives the result codes.)
+  int InitEQ();
+  int RefreshEQ(int preset);
+  int StoreEQPreset(int preset);
+  int LoadEQPreset(int preset);
+  int ShowEQPreset(int preset);
   void ShowEQPresetButtons(int preset);
-  void SetEQEnable(int on);
-  void SetEQOn(int on);
-  void SetEQ3DEnable(int on);
-  void ResetEQ();
-  void WriteEQBand(int tag, int sync);
+  int SetEQEnable(int on);
+  int SetEQOn(int on);
+  int SetEQ3DEnable(int on);
+  int ResetEQ();
+  int WriteEQBand(int tag, int sync);
+  int ApplyEQPresetFields(const std::vector<std::wstring>& fields, int preset, int current);
+  void EQResetImageClick(TObject* sender);
+  void EQResetLabelClick(TObject* sender);
   // 3D and effects.
   void Init3D();
   void ResetEffect();

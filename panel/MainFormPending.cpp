@@ -41,16 +41,7 @@ void TAudioMainForm::StartupDeviceDetection() { Call(L"StartupDeviceDetection");
 void TAudioMainForm::StartupDeviceSends() { Call(L"StartupDeviceSends"); }
 void TAudioMainForm::WMDeviceChange(TMessage& message) { Call(L"WMDeviceChange", Args((int)message.WParam)); }
 // Equaliser.
-void TAudioMainForm::InitEQ() { Call(L"InitEQ"); }
-void TAudioMainForm::RefreshEQ(int preset) { Call(L"RefreshEQ", Args(preset)); }
-void TAudioMainForm::StoreEQPreset(int preset) { Call(L"StoreEQPreset", Args(preset)); }
-void TAudioMainForm::LoadEQPreset(int preset) { Call(L"LoadEQPreset", Args(preset)); }
-void TAudioMainForm::ShowEQPresetButtons(int preset) { Call(L"ShowEQPresetButtons", Args(preset)); }
-void TAudioMainForm::SetEQEnable(int on) { Call(L"SetEQEnable", Args(on)); }
-void TAudioMainForm::SetEQOn(int on) { Call(L"SetEQOn", Args(on)); }
-void TAudioMainForm::SetEQ3DEnable(int on) { Call(L"SetEQ3DEnable", Args(on)); }
-void TAudioMainForm::ResetEQ() { Call(L"ResetEQ"); }
-void TAudioMainForm::WriteEQBand(int tag, int sync) { Call(L"WriteEQBand", Args(tag, sync)); }
+// (The equaliser is in EqualiserForm.cpp.)
 // 3D and effects.
 void TAudioMainForm::Init3D() { Call(L"Init3D"); }
 void TAudioMainForm::ResetEffect() { Call(L"ResetEffect"); }
@@ -94,6 +85,12 @@ bool TAudioMainForm::LEDWindowShowing() const { return false; }  // no LED windo
 void TAudioMainForm::UncheckPluginItems() { Call(L"UncheckPluginItems", Args(m_iPluginCount)); }
 void TAudioMainForm::ShowAboutBox() { Call(L"ShowAboutBox"); }
 void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) {
+  // Handlers of the pages built so far.
+  switch (handler) {
+    case MainFormHandler::EQResetImageClick: return EQResetImageClick(sender);
+    case MainFormHandler::EQResetLabelClick: return EQResetLabelClick(sender);
+    default: break;
+  }
   auto* component = dynamic_cast<TComponent*>(sender);
   Call(L"Handler", Args((int)handler) + L"," + (component ? component->Name : std::wstring()));
 }

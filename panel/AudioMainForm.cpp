@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "device/DllEntryTable.h"
+#include "support/DeviceApi.h"
 #include "support/ExceptionBarrier.h"
 #include "support/LogSink.h"
 #include "ui/FormTable.h"
@@ -464,7 +465,7 @@ void TAudioMainForm::FormDestroy(TObject*) {
       TurnLEDOff();
     }
     HidSendEmptyReport(device);
-    CloseHandle(device);
+    vel::CloseDeviceHandle(device);  // opened through the device table
   }
   // 11. The kept handle is closed also when the interface did not open.
   if (m_hHidDevice) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -61,7 +62,7 @@ class EqualiserRoadTest : public ::testing::Test {
     device_.ClearRecords();
   }
   void TearDown() override {
-    form_->Free();
+    if (form_) form_->Free();
     ResetMainFormEnv();
     Application->OnMessage = nullptr;
     EXPECT_EQ(device_.OpenHandleCount(), 0);
@@ -162,22 +163,73 @@ TEST_F(EqualiserRoadTest, ResetButtonFlattensTheCurrentPreset) {
   EXPECT_EQ(device_.Register(0x121), 0x04);
 }
 
+TEST_F(EqualiserRoadTest, PresetButtonsShowTheChosenPresetAndItsName) {
+  form_->TextRecord(L"LabelEQS1").colorUp = 0x000011;
+  form_->TextRecord(L"LabelEQS1").colorDown = 0x002200;
+  form_->Label(L"EQS3Label")->Caption = L"Movie";
+  form_->Component<TImage>(L"EQS3Image")->OnMouseDown(form_->Component<TImage>(L"EQS3Image"), mbLeft, TShiftState{},
+                                                      1, 1);
+  EXPECT_EQ(form_->m_iEQPreset, 3);
+  EXPECT_EQ(form_->Label(L"SXLabel")->Caption.Get(), L"Movie");
+  EXPECT_EQ(form_->Label(L"EQS3Label")->Font->Color, (TColor)0x002200);
+  EXPECT_EQ(form_->Label(L"EQS1Label")->Font->Color, (TColor)0x000011);
+  // Preset 3 was written to the device on the choice.
+  EXPECT_EQ(device_.Register(0x121), 0x04);
+}
+
+// The window's exit sequence resets the equaliser from the default profile;
+// when that file is missing the built-in record stands in and the sequence
+// goes on to its last step.
+TEST_F(EqualiserRoadTest, ExitSequenceGoesOnWithoutTheDefaultProfile) {
+  wchar_t saved[300] = {};
+  GetEnvironmentVariableW(L"APPDATA", saved, 300);
+  SetEnvironmentVariableW(L"APPDATA", tmp_.Path().substr(0, tmp_.Path().size() - 1).c_str());
+  form_->m_iDefaultIni = 1;
+  form_->m_EQRecord.gain[1] = 0x9FF;
+  form_->StoreEQPreset(0);
+  device_.SetRegister(0x100, 0x04);
+  std::vector<std::wstring> journal;
+  MainFormJournal previous = SetMainFormJournal([&](const std::wstring& call) { journal.push_back(call); });
+  testing::LogCapture log;
+  form_->Free();
+  form_ = nullptr;
+  SetMainFormJournal(previous);
+  SetEnvironmentVariableW(L"APPDATA", saved);
+  EXPECT_TRUE(log.Contains(L"built-in equaliser defaults used"));
+  EXPECT_NE(std::find(journal.begin(), journal.end(), L"SetFBM(1)"), journal.end());
+  EXPECT_NE(std::find(journal.begin(), journal.end(), L"FilterCommand(1)"), journal.end());
+  EXPECT_EQ(device_.Register(0x100), 0x00);  // the last register write of the exit
+}
+
 // Printed, not timed: per slider move, the panel's time from the posted mouse
-// move to the closed handle, against writing the same reports straight to the
+// move to the closed handle (the drag stores the preset right after the band
+// write has closed it), against writing the same reports straight to the
 // emulated device. Run it alone with
-//   --gtest_filter=EqualiserRoadTest.Benchmark --gtest_also_run_disabled_tests
+//   wine panel_tests.exe --gtest_filter=*Benchmark --gtest_also_run_disabled_tests
 TEST_F(EqualiserRoadTest, DISABLED_Benchmark) {
   constexpr int kMoves = 400;
   device_.SetRecordLimit(1000);
-  Post(WM_LBUTTONDOWN, 45, 170);
   using Clock = std::chrono::steady_clock;
-  auto start = Clock::now();
-  for (int i = 0; i < kMoves; ++i) Post(WM_MOUSEMOVE, 45, 110 + (i % 120));
-  const double panel = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kMoves;
-  Post(WM_LBUTTONUP, 45, 110);
-
-  start = Clock::now();
+  Clock::time_point closed{};
+  MainFormJournal previous = SetMainFormJournal([&](const std::wstring& call) {
+    if (call.rfind(L"StoreEQPreset(", 0) == 0) closed = Clock::now();
+  });
+  Post(WM_LBUTTONDOWN, 45, 170);
+  std::vector<double> panel;
   for (int i = 0; i < kMoves; ++i) {
+    const int y = 110 + (i % 120);
+    cursor_ = form_->ClientToScreen(POINT{45, y});
+    const Clock::time_point posted = Clock::now();
+    PostMessageW(form_->Handle, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(45, y));
+    Application->ProcessMessages();  // the move, then the repaint (not counted)
+    panel.push_back(std::chrono::duration<double, std::micro>(closed - posted).count());
+  }
+  Post(WM_LBUTTONUP, 45, 110);
+  SetMainFormJournal(previous);
+
+  std::vector<double> direct;
+  for (int i = 0; i < kMoves; ++i) {
+    const Clock::time_point start = Clock::now();
     HANDLE outer = OpenHidDevice(velemu::kDefaultVendorId, velemu::kDefaultProductId);
     HANDLE inner = OpenHidDevice(velemu::kDefaultVendorId, velemu::kDefaultProductId);
     uint8_t value = 0;
@@ -189,10 +241,16 @@ TEST_F(EqualiserRoadTest, DISABLED_Benchmark) {
     HidWriteRegister(outer, 0x121, 0x04);
     HidSendEmptyReport(outer);
     CloseDeviceHandle(outer);
+    direct.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
-  const double direct = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kMoves;
-  std::printf("equaliser slider move: panel %.1f us, direct %.1f us, ratio %.2f (goal <= 1.2)\n", panel, direct,
-              panel / direct);
+  // Medians: single moves now and then wait for the display server.
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double p = median(panel), d = median(direct);
+  std::printf("equaliser slider move (median of %d): panel %.1f us, direct %.1f us, ratio %.2f (goal <= 1.2)\n",
+              kMoves, p, d, p / d);
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
-// Program entry of veleffect. (Minimal until its start-up is built.)
+// Program entry of veleffect: the start-up logic lives in EffectStartup.
 #include <windows.h>
 
-#include "support/LogSink.h"
+#include "effect/EffectStartup.h"
+#include "support/CommandLine.h"
+#include "support/ServiceControl.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  vel::LogText(L"==> veleffect WinMain\n");
-  return 0;
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  vel::StartupServices services;
+  services.ControlTheService = [](const std::wstring& name, DWORD control) {
+    return ControlTheService(name, control);
+  };
+  services.Windows = PlaceholderEffectWindows(instance);
+  return EffectWinMain(vel::ProgramArguments(), services);
 }

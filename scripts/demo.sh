@@ -1,17 +1,84 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the control panel under Wine
-# on the sample package. Runs until the panel is closed (or Ctrl+C).
+# the way a user's click does: velpanel.exe without a switch asks the
+# background service to start it again with -servicestart. The service is our
+# stand-in Quorlane, registered in the build's Wine prefix together with the
+# command lines that the installer would store for it. The debug output of
+# both runs is shown. Runs until the panel's window is closed (or Ctrl+C).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" "$build"
 export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 source "$root/scripts/session.sh"
 session_start "$build"
-trap session_stop EXIT
-demo="$build/bin/velpanel-demo.exe"
-[ -f "$demo" ] || demo="$build/bin/velpanel.exe"
-echo "Starting $(basename "$demo") on DISPLAY=$DISPLAY"
-wine "$demo" -servicestart
+
+bin="$build/bin"
+winbin="Z:${bin//\//\\}"
+panel=velpanel.exe
+[ -f "$bin/velpanel-demo.exe" ] && panel=velpanel-demo.exe
+servicelog="$build/Quorlane-demo.log"
+# Our stand-in vendor library appends every call it receives to this file.
+journal="$build/vendorlib-journal.txt"
+export VEL_VENDORLIB_JOURNAL="Z:${journal//\//\\}"
+echo "Vendor library calls are journalled to $journal"
+# The demo's emulated 47xx device appends every device call to this file.
+devjournal="$build/emudevice-journal.txt"
+export VEL_EMUDEVICE_JOURNAL="Z:${devjournal//\//\\}"
+echo "Device calls are journalled to $devjournal"
+rm -f "$servicelog"
+
+demo_stop() {
+  wine "$bin/Quorlane.exe" /Unregister >/dev/null 2>&1 || true
+  session_stop
+}
+trap demo_stop EXIT
+
+# The service and the command lines it starts the programs with.
+wine "$bin/Quorlane.exe" /Service --log "Z:${servicelog//\//\\}"
+reg_line() { # program switch -> .reg data: "\"path\" switch"
+  local path="$winbin\\$1"
+  printf '"\\"%s\\" %s"' "${path//\\/\\\\}" "$2"
+}
+regfile="$build/demo-service.reg"
+{
+  echo 'REGEDIT4'
+  echo
+  echo '[HKEY_LOCAL_MACHINE\SOFTWARE\NRX 47xx Software]'
+  for v in UserPrivilegeExecution_C0 AdminPrivilegeExecution_C1 SystemPrivilegeExecution_C2; do
+    echo "\"$v\"=$(reg_line "$panel" -servicestart)"
+  done
+  for v in SystemPrivilegeExecutionOnBoot_C3 AdminPrivilegeExecutionOnBoot_C4; do
+    echo "\"$v\"=$(reg_line "$panel" -serviceboot)"
+  done
+  for v in UserPrivilegeExecution_B0 AdminPrivilegeExecution_B1 SystemPrivilegeExecution_B2; do
+    echo "\"$v\"=$(reg_line veleffect.exe -servicestart)"
+  done
+  for v in SystemPrivilegeExecutionOnBoot_B3 AdminPrivilegeExecutionOnBoot_B4; do
+    echo "\"$v\"=$(reg_line veleffect.exe -serviceboot)"
+  done
+} >"$regfile"
+wine regedit /S "Z:${regfile//\//\\}"
+wine sc start Quorlane >/dev/null
+
+echo "== $panel (no switch): hands the start to the service"
+wine "$bin/debugcatch.exe" --dismiss-boxes "$bin/$panel"
+
+pid=""
+for _ in $(seq 1 100); do
+  pid=$(sed -n 's/^start \([0-9]*\) .*/\1/p' "$servicelog" 2>/dev/null | tail -n 1)
+  [ -n "$pid" ] && break
+  sleep 0.1
+done
+if [ -z "$pid" ]; then
+  echo "The service did not start the panel; its log:" >&2
+  cat "$servicelog" >&2 || true
+  exit 1
+fi
+echo "== the service started $(sed -n 's/^start [0-9]* [^ ]* //p' "$servicelog" | tail -n 1) (DISPLAY=$DISPLAY)"
+echo "== its debug output until its window is closed:"
+wine "$bin/debugcatch.exe" --attach "$pid" || true

@@ -1,0 +1,2 @@
+"""Generator of the sample setup package: configuration, skins, languages,
+profile, icon, sound, manuals and the effect switcher's plug-in folder."""

@@ -1,0 +1,58 @@
+#include "device/HidRecordWrites.h"
+
+#include "device/HidDevice.h"
+
+namespace vel {
+namespace {
+
+uint8_t Flag(uint32_t value, int bit) { return value ? static_cast<uint8_t>(1u << bit) : 0; }
+
+int Write3DSide(HANDLE device, uint16_t reg, uint8_t alpha, uint8_t beta) {
+  if (alpha > 15 || beta > 15) return 1;
+  return HidWriteRegister(device, reg, static_cast<uint8_t>(alpha * 16 + beta)) == 0 ? 0 : 2;
+}
+
+} // namespace
+
+int HidWriteEqRecord(HANDLE device, const EqBandRecord& record) {
+  uint8_t values[10];
+  for (int band = 0; band < 5; ++band) {
+    values[2 * band] = static_cast<uint8_t>(record.gain[band] & 0xFF);
+    values[2 * band + 1] = static_cast<uint8_t>((record.gain[band] >> 8) & 0x0F);
+  }
+  values[9] |= Flag(record.flagD, 4) | Flag(record.flagB, 5) | Flag(record.flagC, 6) |
+               Flag(record.flagA, 7);
+  for (int position = 1; position <= 10; ++position) {
+    if (HidWriteRegister(device, static_cast<uint16_t>(kRegEqBandFirst + position - 1),
+                         values[position - 1]) != 0)
+      return position;
+  }
+  return 0;
+}
+
+int HidWrite3DRecord(HANDLE device, const Effect3DRecord& record) {
+  uint8_t control = 0;
+  if (HidReadRegister(device, kReg3DControl, &control) != 0) return 1;
+  if (record.fbm)
+    control |= 0x01;
+  else
+    control &= static_cast<uint8_t>(~0x01);
+  if (HidWriteRegister(device, kReg3DControl, control) != 0) return 2;
+  auto pack = [](uint8_t alpha, uint8_t beta) {
+    return static_cast<uint8_t>((alpha << 4) | (beta & 0x0F));
+  };
+  if (HidWriteRegister(device, kReg3DLeft, pack(record.leftAlpha, record.leftBeta)) != 0) return 3;
+  if (HidWriteRegister(device, kReg3DRight, pack(record.rightAlpha, record.rightBeta)) != 0)
+    return 4;
+  return 0;
+}
+
+int HidWrite3DLeft(HANDLE device, uint8_t alpha, uint8_t beta) {
+  return Write3DSide(device, kReg3DLeft, alpha, beta);
+}
+
+int HidWrite3DRight(HANDLE device, uint8_t alpha, uint8_t beta) {
+  return Write3DSide(device, kReg3DRight, alpha, beta);
+}
+
+} // namespace vel

@@ -1,0 +1,13 @@
+#pragma once
+// Start-up of the effect switcher: hands the start over to the background
+// service (180 with "-boot", 177 without a window switch) or creates its one
+// window (TMainForm) and runs.
+#include "support/ProgramStartup.h"
+
+// The body of veleffect's WinMain; `arguments` as ParamStr gives them. Returns 0.
+int EffectWinMain(const std::vector<std::wstring>& arguments, const vel::StartupServices& services);
+
+// Until the effect switcher's window exists: a plain window captioned
+// "Veleffect" (the application's default title) of class kEffectPlaceholderClass.
+vel::WindowsRunner PlaceholderEffectWindows(HINSTANCE instance);
+extern const wchar_t kEffectPlaceholderClass[];

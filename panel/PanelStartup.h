@@ -1,0 +1,16 @@
+#pragma once
+// Start-up of the control panel: hands the start over to the background
+// service (196 with "-boot", 193 without a window switch) or creates the
+// windows (TAudioMainForm, TAboutForm, TLEDForm, TSimpleForm) and runs.
+#include "support/ProgramStartup.h"
+
+using PanelWindowsRunner = vel::WindowsRunner;
+using PanelStartupServices = vel::StartupServices;
+
+// The body of velpanel's WinMain; `arguments` as ParamStr gives them. Returns 0.
+int PanelWinMain(const std::vector<std::wstring>& arguments, const PanelStartupServices& services);
+
+// Until the form library's application object takes over: a plain window
+// captioned "velpanel" of class kPanelPlaceholderClass and the message loop.
+PanelWindowsRunner PlaceholderPanelWindows(HINSTANCE instance);
+extern const wchar_t kPanelPlaceholderClass[];

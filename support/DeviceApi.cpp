@@ -1,0 +1,55 @@
+#include "support/DeviceApi.h"
+
+
+namespace vel {
+namespace {
+
+DeviceApi MakeRealTable() {
+  DeviceApi api{};
+  api.SetupDiGetClassDevsW = ::SetupDiGetClassDevsW;
+  api.SetupDiEnumDeviceInfo = ::SetupDiEnumDeviceInfo;
+  api.SetupDiGetDeviceRegistryPropertyW = ::SetupDiGetDeviceRegistryPropertyW;
+  api.SetupDiEnumDeviceInterfaces = ::SetupDiEnumDeviceInterfaces;
+  api.SetupDiGetDeviceInterfaceDetailW = ::SetupDiGetDeviceInterfaceDetailW;
+  api.SetupDiDestroyDeviceInfoList = ::SetupDiDestroyDeviceInfoList;
+  api.HidD_GetHidGuid = ::HidD_GetHidGuid;
+  api.HidD_GetAttributes = ::HidD_GetAttributes;
+  api.HidD_GetPreparsedData = ::HidD_GetPreparsedData;
+  api.HidP_GetCaps = ::HidP_GetCaps;
+  api.HidD_FreePreparsedData = ::HidD_FreePreparsedData;
+  api.HidD_SetOutputReport = ::HidD_SetOutputReport;
+  api.HidD_GetInputReport = ::HidD_GetInputReport;
+  api.CreateFileW = ::CreateFileW;
+  api.DeviceIoControl = ::DeviceIoControl;
+  api.CloseHandle = ::CloseHandle;
+  return api;
+}
+
+DeviceApi& CurrentTable() {
+  static DeviceApi current = MakeRealTable();
+  return current;
+}
+
+} // namespace
+
+const DeviceApi& RealDeviceApi() {
+  static const DeviceApi real = MakeRealTable();
+  return real;
+}
+
+const DeviceApi& CurrentDeviceApi() { return CurrentTable(); }
+
+void SetCurrentDeviceApi(const DeviceApi& api) { CurrentTable() = api; }
+
+HANDLE OpenDevicePath(LPCWSTR path, DWORD access, DWORD share, DWORD flags) {
+  HANDLE h = CurrentDeviceApi().CreateFileW(path, access, share, nullptr, OPEN_EXISTING, flags,
+                                            nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  return h;
+}
+
+void CloseDeviceHandle(HANDLE handle) {
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CurrentDeviceApi().CloseHandle(handle);
+}
+
+} // namespace vel

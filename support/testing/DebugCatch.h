@@ -1,0 +1,19 @@
+#pragma once
+// Runs a built program under debugcatch.exe and returns the debug strings it wrote.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace vel::testing {
+
+struct CaughtRun {
+  int exitCode = -1;                  // the program's (124 on time-out, 125 not started)
+  std::vector<std::wstring> strings;  // each OutputDebugString call, as written; boxes as "[box] caption: text\n"
+};
+
+// `commandLine`: the program and its arguments as they would be typed (the
+// program's path quoted when it holds blanks).
+CaughtRun RunUnderDebugCatch(const std::wstring& commandLine, DWORD timeoutMs = 20000, bool dismissBoxes = true);
+
+} // namespace vel::testing

@@ -1,0 +1,114 @@
+// The application's run and end, each in a child process of this test
+// program (the application object is one per process): the first form is
+// the main form, a second instance's Terminate in OnCreate ends Run without
+// showing it, and the end of the session destroys the forms last first.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "support/testing/TestSupport.h"
+#include "ui/Application.h"
+
+namespace {
+
+std::wstring g_log;
+
+class TNamedForm : public TForm {
+ public:
+  explicit TNamedForm(TComponent* owner) : TForm(owner) {
+    BorderStyle = bsNone;
+    Name = L"F" + std::to_wstring(owner->ComponentCount() - 1); // this form is counted already
+    OnCreate = [this](TObject*) {
+      g_log += L"create " + Name + L";";
+      if (terminateOnCreate) {
+        Application->ShowMainForm = false;
+        Application->Terminate();
+      }
+    };
+    OnShow = [this](TObject*) { g_log += L"show " + Name + L";"; };
+    OnDestroy = [this](TObject*) { g_log += L"destroy " + Name + L";"; };
+  }
+  static inline bool terminateOnCreate = false;
+};
+
+bool IsChild(const char* scenario) {
+  const char* v = std::getenv("VEL_UI_CHILD");
+  return v && std::string(v) == scenario;
+}
+
+void WriteResult() {
+  const char* out = std::getenv("VEL_UI_CHILD_OUT");
+  if (!out) return;
+  std::ofstream f(out, std::ios::binary);
+  f << vel::testing::ToUtf8(g_log);
+}
+
+// Runs this program's test `filter` in a child with VEL_UI_CHILD=scenario;
+// returns what the child wrote.
+std::wstring RunChild(const char* scenario, const wchar_t* filter) {
+  vel::testing::TempFolder temp;
+  const std::wstring out = temp.File(L"result.txt");
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring cmd = L"\"" + std::wstring(exe) + L"\" --gtest_filter=" + filter;
+  SetEnvironmentVariableA("VEL_UI_CHILD", scenario);
+  SetEnvironmentVariableW(L"VEL_UI_CHILD_OUT", out.c_str());
+  STARTUPINFOW si{sizeof(si)};
+  PROCESS_INFORMATION pi{};
+  BOOL ok = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  SetEnvironmentVariableA("VEL_UI_CHILD", nullptr);
+  SetEnvironmentVariableW(L"VEL_UI_CHILD_OUT", nullptr);
+  if (!ok) return L"<not started>";
+  DWORD code = 1;
+  if (WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+  else TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  std::wstring text = vel::testing::FromUtf8(vel::testing::ReadFileBytes(out));
+  if (code != 0) text += L"<child failed>";
+  return text;
+}
+
+} // namespace
+
+TEST(ApplicationChild, SessionEnd) {
+  if (!IsChild("session-end")) GTEST_SKIP() << "runs in a child process";
+  Application->Initialize();
+  TNamedForm *a = nullptr, *b = nullptr, *c = nullptr;
+  Application->CreateForm(a);
+  Application->CreateForm(b);
+  Application->CreateForm(c);
+  EXPECT_EQ(a, Application->MainForm.Get());
+  EXPECT_EQ(L"F0", a->Name);
+  PostMessageW(Application->Handle, WM_ENDSESSION, TRUE, 0);
+  Application->Run(); // shows the main form, then the session ends
+  EXPECT_TRUE(Application->Terminated);
+  EXPECT_EQ(0, Application->ComponentCount());
+  EXPECT_EQ(nullptr, Application->MainForm.Get());
+  WriteResult();
+}
+
+TEST(ApplicationChild, TerminateInOnCreate) {
+  if (!IsChild("second-instance")) GTEST_SKIP() << "runs in a child process";
+  Application->Initialize();
+  TNamedForm::terminateOnCreate = true;
+  TNamedForm* a = nullptr;
+  Application->CreateForm(a);
+  Application->Run(); // returns at once: the main form is never shown
+  EXPECT_FALSE(IsWindowVisible(a->Handle));
+  Application->DestroyForms();
+  WriteResult();
+}
+
+TEST(ApplicationRun, SessionEndDestroysFormsLastCreatedFirst) {
+  EXPECT_EQ(L"create F0;create F1;create F2;show F0;destroy F2;destroy F1;destroy F0;",
+            RunChild("session-end", L"ApplicationChild.SessionEnd"));
+}
+
+TEST(ApplicationRun, TerminateInOnCreateEndsRunWithoutShowingTheMainForm) {
+  EXPECT_EQ(L"create F0;destroy F0;", RunChild("second-instance", L"ApplicationChild.TerminateInOnCreate"));
+}

@@ -70,7 +70,51 @@ void TStdWinControl::SetParent(TWinControl* parent) {
   TWinControl::SetParent(parent);
   if (!parent) return;
   if (handle_) ::SetParent(handle_, parent->Handle);
-  else HandleNeeded();
+  // A form makes its window on demand; any other parent makes ours when it
+  // makes its own (WindowCreated).
+  else if (parent->HandleAllocated() || dynamic_cast<TForm*>(parent)) HandleNeeded();
+}
+
+void TStdWinControl::SetFocus() {
+  if (handle_ && CanFocus()) ::SetFocus(handle_);
+}
+
+bool TStdWinControl::Focused() const { return handle_ && GetFocus() == handle_; }
+
+bool TStdWinControl::CanFocus() const {
+  for (const TControl* c = this; c; c = c->Parent)
+    if (!c->Visible || !c->Enabled) return false;
+  return true;
+}
+
+bool TStdWinControl::DialogKey(WPARAM key) {
+  TForm* form = vel::GetParentForm(this);
+  if (!form) return false;
+  if (key == VK_TAB) {
+    const bool back = GetKeyState(VK_SHIFT) < 0;
+    if (HWND next = GetNextDlgTabItem(form->Handle, handle_, back)) ::SetFocus(next);
+    return true;
+  }
+  if (key != VK_RETURN && key != VK_ESCAPE) return false;
+  if (auto* self = dynamic_cast<TButton*>(this); self && key == VK_RETURN) {
+    self->Click(); // a focused button is the one Enter presses
+    return true;
+  }
+  // The first visible, enabled Default (or Cancel) button of the form.
+  std::vector<TWinControl*> stack{form};
+  while (!stack.empty()) {
+    TWinControl* w = stack.back();
+    stack.pop_back();
+    for (int i = 0; i < w->ControlCount(); ++i) {
+      auto* b = dynamic_cast<TButton*>(w->Controls(i));
+      if (b && b->CanFocus() && (key == VK_RETURN ? b->Default.Get() : b->Cancel)) {
+        b->Click();
+        return true;
+      }
+      if (auto* inner = dynamic_cast<TWinControl*>(w->Controls(i))) stack.push_back(inner);
+    }
+  }
+  return false;
 }
 
 void TStdWinControl::SetEnabled(bool v) {
@@ -85,6 +129,8 @@ void TStdWinControl::CreateParams(TCreateParams& params) {
 
 void TStdWinControl::WindowCreated() {
   if (!enabled_) EnableWindow(handle_, FALSE);
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TStdWinControl*>(Controls(i)); child && !child->HandleAllocated()) child->HandleNeeded();
 }
 
 void TStdWinControl::FontChanged() {
@@ -94,6 +140,25 @@ void TStdWinControl::FontChanged() {
 
 void TStdWinControl::Dispatch(TMessage& m) {
   switch (m.Msg) {
+    case WM_KEYDOWN:
+      if (m.WParam == VK_TAB || m.WParam == VK_RETURN || m.WParam == VK_ESCAPE) {
+        // An open drop-down list takes Enter and Escape itself.
+        const bool dropped = (m.WParam != VK_TAB) && dynamic_cast<TComboBox*>(this) && Send(CB_GETDROPPEDSTATE);
+        if (!dropped && DialogKey(m.WParam)) {
+          m.Result = 0;
+          return;
+        }
+      }
+      break;
+    case WM_CHAR:
+      // The keys taken above would beep in the system's control.
+      if (m.WParam == L'\t' || m.WParam == L'\r' || m.WParam == 27) {
+        if (!dynamic_cast<TComboBox*>(this) || !Send(CB_GETDROPPEDSTATE)) {
+          m.Result = 0;
+          return;
+        }
+      }
+      break;
     case vel::kReflectBase + WM_COMMAND:
       m.Result = 0;
       Command(HIWORD(m.WParam));
@@ -182,7 +247,7 @@ void TCheckBox::SetChecked(bool v) {
   if (v == checked_) return;
   checked_ = v;
   Send(BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED);
-  Click();
+  if (!Loading()) Click();
 }
 
 bool TCheckBox::Command(WORD code) {
@@ -218,7 +283,7 @@ void TRadioButton::SetChecked(bool v) {
   if (TWinControl* parent = Parent)
     for (int i = 0; i < parent->ControlCount(); ++i)
       if (auto* other = dynamic_cast<TRadioButton*>(parent->Controls(i)); other && other != this) other->Checked = false;
-  Click();
+  if (!Loading()) Click();
 }
 
 bool TRadioButton::Command(WORD code) {
@@ -273,7 +338,7 @@ void TRadioGroup::Rebuild() {
     b->OnClick = [this, i](TObject*) {
       if (updating_) return;
       itemIndex_ = i;
-      Click();
+      if (!Loading()) Click();
     };
     buttons_.push_back(b);
   }
@@ -308,7 +373,12 @@ void TRadioGroup::SetItemIndex(int v) {
   else
     for (TRadioButton* b : buttons_) b->Checked = false;
   updating_ = false;
-  Click();
+  if (!Loading()) Click();
+}
+
+void TRadioGroup::SetParent(TWinControl* parent) {
+  TGroupBox::SetParent(parent);
+  Arrange();
 }
 
 void TRadioGroup::SetEnabled(bool v) {
@@ -369,7 +439,7 @@ void TTrackBar::SetPosition(int v) {
   if (handle_ && Send(TBM_GETPOS) != v) Send(TBM_SETPOS, TRUE, v);
   if (v == position_) return;
   position_ = v;
-  if (OnChange) OnChange(this);
+  if (OnChange && !Loading()) OnChange(this);
 }
 
 void TTrackBar::Scrolled() {

@@ -5,7 +5,8 @@
 // groups, notebooks with pages). Each makes its window as soon as it has a
 // parent, so it can be clicked (by a user or by a test's posted messages);
 // the notifications the system sends to the parent come back to the control
-// (vel::kReflectBase), and its mouse presses raise OnMouseDown.
+// (vel::kReflectBase), and its mouse presses raise OnMouseDown. Events are
+// not raised while a form table sets a control up (Loading).
 #include <windows.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "ui/Controls.h"
+#include "ui/FormTable.h"
 #include "ui/Forms.h"
 
 // A list of strings whose owner hears of every change.
@@ -47,6 +49,11 @@ class TStdWinControl : public TWinControl {
   LRESULT Send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
   ~TStdWinControl() override;
 
+  // Keyboard focus.
+  void SetFocus();
+  bool Focused() const;
+  bool CanFocus() const;
+
  protected:
   void SetParent(TWinControl* parent) override;
   void SetEnabled(bool v) override;
@@ -56,6 +63,9 @@ class TStdWinControl : public TWinControl {
   // The reflected notifications: WM_COMMAND's code, WM_NOTIFY, scrolling.
   virtual bool Command(WORD) { return false; }
   virtual void Scrolled() {}
+  // Tab, Enter and Escape as in a dialog: Tab moves the focus, Enter clicks
+  // the form's Default button, Escape its Cancel button. True when taken.
+  virtual bool DialogKey(WPARAM key);
   // Check boxes and radio buttons paint on the parent's colour.
   bool paintsOwnBackground_ = false;
 
@@ -156,6 +166,7 @@ class TRadioGroup : public TGroupBox {
  private:
   int GetItemIndex() const { return itemIndex_; }
   void SetItemIndex(int v);
+  void SetParent(TWinControl* parent) override;
   void Rebuild();
   void Arrange();
   std::vector<TRadioButton*> buttons_;
@@ -335,4 +346,15 @@ class TNotebook : public TStdWinControl {
 namespace vel {
 // The form a control sits on (null when none).
 TForm* GetParentForm(TControl* control);
+
+// Form-table binding of OnChange (TTrackBar, TComboBox).
+template <class F>
+Binding<F> Change(NotifyHandler<F> h) {
+  return [h](F& f, TComponent& c) {
+    TNotifyEvent handler = [&f, h](TObject* s) { (f.*h)(s); };
+    if (auto* t = dynamic_cast<TTrackBar*>(&c)) t->OnChange = handler;
+    else if (auto* b = dynamic_cast<TComboBox*>(&c)) b->OnChange = handler;
+    else throw vel::PlatformError(L"Component " + c.Name + L" has no OnChange");
+  };
+}
 } // namespace vel

@@ -17,6 +17,22 @@
 
 namespace {
 
+// Ends a modal run whose input went nowhere, so a fault fails the test
+// instead of hanging it.
+TForm* g_modal = nullptr;
+void CALLBACK GiveUp(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (g_modal && g_modal->Modal()) g_modal->ModalResult = mrAbort;
+}
+// Runs the form modally with that safety net.
+TModalResult RunModal(TForm* form) {
+  g_modal = form;
+  UINT_PTR timer = SetTimer(nullptr, 0, 3000, GiveUp);
+  TModalResult result = form->ShowModal();
+  KillTimer(nullptr, timer);
+  return result;
+}
+
 void PostClick(HWND hwnd) {
   PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
   PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
@@ -60,7 +76,7 @@ class TEffectForm : public TForm {
         {L"TRadioButton", L"RadioButtonBreathe", L"GroupBoxEffect", 4, 10, 50, 120, 17, true, L"Breathe", L"",
          {vel::Field(&F::RadioButtonBreathe), vel::MouseDown(&F::RadioMouseDown), vel::Click(&F::RadioClick)}},
         {L"TTrackBar", L"TrackBarBreathe", L"", 4, 160, 40, 150, 30, true, L"", L"",
-         {vel::Field(&F::TrackBarBreathe), vel::With<F, TTrackBar>([](TTrackBar& t) {
+         {vel::Field(&F::TrackBarBreathe), vel::Change(&F::TrackBarChange), vel::With<F, TTrackBar>([](TTrackBar& t) {
             t.Min = 1;
             t.Max = 255;
             t.PageSize = 1;
@@ -70,7 +86,10 @@ class TEffectForm : public TForm {
          {vel::Field(&F::ButtonClose), vel::Click(&F::ButtonCloseClick),
           vel::With<F, TButton>([](TButton& b) { b.ModalResult = mrOk; })}},
         {L"TButton", L"ButtonCancel", L"", 0, 235, 160, 75, 25, true, L"Cancel", L"",
-         {vel::Field(&F::ButtonCancel), vel::With<F, TButton>([](TButton& b) { b.ModalResult = mrCancel; })}},
+         {vel::Field(&F::ButtonCancel), vel::Click(&F::ButtonCloseClick), vel::With<F, TButton>([](TButton& b) {
+            b.ModalResult = mrCancel;
+            b.Cancel = true;
+          })}},
     };
     return table;
   }
@@ -81,8 +100,7 @@ class TEffectForm : public TForm {
 TEST(StdWinCtrls, ModalFormReturnsTheClickedButtonsModalResult) {
   Application->Initialize();
   TEffectForm* form = New<TEffectForm>(Application);
-  // Bound after the table: changes made while loading are not events.
-  form->TrackBarBreathe->OnChange = [form](TObject* s) { form->TrackBarChange(s); };
+  EXPECT_TRUE(form->events.empty()); // settings made while loading raise no events
   ASSERT_TRUE(form->RadioButtonBreathe->HandleAllocated());
   EXPECT_EQ(form->GroupBoxEffect->Handle, GetParent(form->RadioButtonBreathe->Handle)); // a real child window
   EXPECT_EQ(BST_CHECKED, SendMessageW(form->RadioButtonOff->Handle, BM_GETCHECK, 0, 0));
@@ -94,8 +112,7 @@ TEST(StdWinCtrls, ModalFormReturnsTheClickedButtonsModalResult) {
   PostMessageW(form->TrackBarBreathe->Handle, WM_KEYUP, VK_RIGHT, 0xC0000000);
   PostClick(form->RadioButtonBreathe->Handle);
   PostClick(form->ButtonClose->Handle);
-  PostMessageW(form->Handle, WM_CLOSE, 0, 0); // ends a run whose clicks went nowhere (mrCancel)
-  EXPECT_EQ(mrOk, form->ShowModal());
+  EXPECT_EQ(mrOk, RunModal(form));
 
   const std::vector<std::wstring> want = {L"change 2", L"down RadioButtonBreathe", L"click RadioButtonBreathe",
                                           L"click ButtonClose"};
@@ -111,6 +128,12 @@ TEST(StdWinCtrls, ModalFormReturnsTheClickedButtonsModalResult) {
   form->TrackBarBreathe->Position = 300;
   EXPECT_EQ(255, SendMessageW(form->TrackBarBreathe->Handle, TBM_GETPOS, 0, 0));
   EXPECT_EQ(std::vector<std::wstring>{L"change 255"}, form->events);
+
+  // Shown again: Escape in a control presses the Cancel button.
+  form->events.clear();
+  PostMessageW(form->TrackBarBreathe->Handle, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(mrCancel, RunModal(form));
+  EXPECT_EQ(std::vector<std::wstring>{L"click ButtonCancel"}, form->events);
   Application->ProcessMessages();
   form->Free();
 }

@@ -62,6 +62,21 @@ class ReadOnlyProperty {
   Getter get_;
 };
 
+// An indexed property that can only be read: `Components[i]` (or `Components(i)`).
+template <class Owner, class T>
+class IndexedReadOnlyProperty {
+ public:
+  using Getter = T (Owner::*)(int) const;
+  IndexedReadOnlyProperty(Owner* owner, Getter get) : owner_(owner), get_(get) {}
+  IndexedReadOnlyProperty(const IndexedReadOnlyProperty&) = delete;
+  T operator[](int index) const { return (owner_->*get_)(index); }
+  T operator()(int index) const { return (owner_->*get_)(index); }
+
+ private:
+  Owner* owner_;
+  Getter get_;
+};
+
 // Declares property `Name` of class `Owner` over GetName/SetName.
 #define VEL_PROPERTY(Owner, T, Name) Property<Owner, T> Name{this, &Owner::Get##Name, &Owner::Set##Name}
 #define VEL_READONLY_PROPERTY(Owner, T, Name) ReadOnlyProperty<Owner, T> Name{this, &Owner::Get##Name}
@@ -100,10 +115,10 @@ class TComponent : public TObject {
   std::wstring Name;
   int Tag = 0;
 
-  TComponent* Owner() const { return owner_; }
-  int ComponentCount() const { return (int)components_.size(); }
+  VEL_READONLY_PROPERTY(TComponent, TComponent*, Owner);
+  VEL_READONLY_PROPERTY(TComponent, int, ComponentCount);
   // The owned components in creation order.
-  TComponent* Components(int index) const { return components_.at(index); }
+  IndexedReadOnlyProperty<TComponent, TComponent*> Components{this, &TComponent::GetComponent};
   TComponent* FindComponent(const std::wstring& name) const;
   int ComponentIndex() const;
 
@@ -128,6 +143,9 @@ class TComponent : public TObject {
 
  protected:
   bool Destroying() const { return destroying_; }
+  TComponent* GetOwner() const { return owner_; }
+  int GetComponentCount() const { return (int)components_.size(); }
+  TComponent* GetComponent(int index) const { return components_.at(index); }
 
  private:
   TComponent* owner_ = nullptr;

@@ -321,3 +321,96 @@ TEST(FormLifecycle, ErrorsInHandlersGoToTheApplicationsErrorBox) {
   EXPECT_EQ(UINT(MB_OK | MB_ICONSTOP), list[0].type);
   EXPECT_EQ(L"Picture is not valid.", list[1].text);
 }
+
+namespace {
+// A windowed control over a system class, the way windowed controls of the
+// library are made.
+class TSystemButton : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  const wchar_t* ClassName() const override { return L"TSystemButton"; }
+  int clicks = 0;
+  void Dispatch(TMessage& m) override {
+    if (m.Msg == CN_COMMAND && HIWORD(m.WParam) == BN_CLICKED) {
+      ++clicks;
+      Click();
+      return;
+    }
+    TWinControl::Dispatch(m);
+  }
+
+ protected:
+  void CreateParams(TCreateParams& params) override {
+    TWinControl::CreateParams(params);
+    params.windowClass = L"BUTTON";
+    params.style |= BS_PUSHBUTTON | WS_TABSTOP;
+  }
+};
+} // namespace
+
+TEST(WindowedControls, SystemControlChildWithReflectedNotifications) {
+  Application->Initialize();
+  TForm* form = New<TForm>(Application);
+  form->BorderStyle = bsNone;
+  auto* button = new TSystemButton(form);
+  button->SetBounds(10, 10, 80, 24);
+  button->Caption = L"Next >";
+  button->Parent = form;
+  int clicked = 0;
+  button->OnClick = [&](TObject*) { ++clicked; };
+  HWND h = button->Handle;
+  ASSERT_TRUE(IsWindow(h));
+  EXPECT_EQ(form->Handle.Get(), GetParent(h));
+  wchar_t cls[32] = {}, text[32] = {};
+  GetClassNameW(h, cls, 32);
+  GetWindowTextW(h, text, 32);
+  EXPECT_EQ(0, _wcsicmp(cls, L"Button"));
+  EXPECT_STREQ(L"Next >", text);
+  SendMessageW(h, BM_CLICK, 0, 0);
+  EXPECT_EQ(1, button->clicks);
+  EXPECT_EQ(1, clicked);
+  // Windowed controls come first in ControlAtPos and move their window.
+  EXPECT_EQ(button, form->ControlAtPos(POINT{20, 20}, false, true));
+  button->Left = 30;
+  RECT r;
+  GetWindowRect(h, &r);
+  MapWindowPoints(nullptr, form->Handle, (POINT*)&r, 2);
+  EXPECT_EQ(30, r.left);
+  form->Free();
+  EXPECT_FALSE(IsWindow(h));
+}
+
+TEST(Timer, FiresWhileEnabledAndReportsErrorsWithoutStopping) {
+  Application->Initialize();
+  vel::testing::MessageBoxRecorder boxes;
+  TTimer timer(nullptr);
+  timer.Interval = 10;
+  int ticks = 0;
+  timer.OnTimer = [&](TObject* sender) {
+    EXPECT_EQ(&timer, sender);
+    if (++ticks == 1) throw EConvertError(L"'q' is not a valid integer value");
+  };
+  auto pumpUntil = [&](int n) {
+    DWORD start = GetTickCount();
+    while (ticks < n && GetTickCount() - start < 5000) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      Application->ProcessMessages();
+    }
+  };
+  pumpUntil(3);
+  EXPECT_GE(ticks, 3); // the error in the first tick did not stop the timer
+  ASSERT_EQ(1u, boxes.Boxes().size());
+  EXPECT_EQ(L"'q' is not a valid integer value.", boxes.Boxes()[0].text);
+
+  timer.Enabled = false;
+  const int stopped = ticks;
+  DWORD start = GetTickCount();
+  while (GetTickCount() - start < 100) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(stopped, ticks);
+  timer.Enabled = true;
+  pumpUntil(stopped + 1);
+  EXPECT_GT(ticks, stopped);
+}

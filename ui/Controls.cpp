@@ -498,8 +498,40 @@ void TWinControl::WndProc(TMessage& m) {
   if (!handled) Dispatch(m);
 }
 
+bool TWinControl::ReflectToChild(TMessage& m) {
+  HWND child = nullptr;
+  switch (m.Msg) {
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLORBTN: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
+      child = (HWND)m.LParam;
+      break;
+    case WM_NOTIFY:
+      if (m.LParam) child = reinterpret_cast<NMHDR*>(m.LParam)->hwndFrom;
+      break;
+    case WM_DRAWITEM:
+      if (m.LParam) child = reinterpret_cast<DRAWITEMSTRUCT*>(m.LParam)->hwndItem;
+      break;
+    default:
+      return false;
+  }
+  if (!child || child == handle_) return false;
+  auto* control = static_cast<TWinControl*>(GetPropW(child, kControlProp));
+  if (!control || control == this) return false;
+  m.Result = control->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
+  if (m.Msg >= WM_CTLCOLORMSGBOX && m.Msg <= WM_CTLCOLORSTATIC && m.Result == 0) return false;
+  return true;
+}
+
 void TWinControl::Dispatch(TMessage& m) {
   const bool ownClass = defaultProc_ == nullptr;
+  if (m.Msg >= CN_BASE && m.Msg < CN_BASE + 0x400) {
+    m.Result = 0; // a notification no subclass took: nothing for the system control
+    return;
+  }
+  if (ReflectToChild(m)) return;
   switch (m.Msg) {
     case WM_ERASEBKGND:
       if (ownClass) {

@@ -32,6 +32,18 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TWinControl;
 
+// Notifications a parent window receives from a system control of ours
+// (WM_COMMAND, WM_NOTIFY, WM_HSCROLL, WM_VSCROLL, WM_CTLCOLOR..., WM_DRAWITEM)
+// are handed to that control's WndProc as CN_BASE + the message; a windowed
+// control class handles them in its Dispatch (for instance CN_COMMAND with
+// BN_CLICKED). A control that leaves Result 0 for WM_CTLCOLOR... gets the
+// system's default colours.
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
+constexpr UINT CN_NOTIFY = CN_BASE + WM_NOTIFY;
+constexpr UINT CN_HSCROLL = CN_BASE + WM_HSCROLL;
+constexpr UINT CN_VSCROLL = CN_BASE + WM_VSCROLL;
+
 class TControl : public TComponent {
  public:
   explicit TControl(TComponent* owner);
@@ -176,8 +188,8 @@ class TWinControl : public TControl {
   VEL_PROPERTY(TWinControl, bool, DoubleBuffered);
 
   // The child controls in creation order.
-  int ControlCount() const { return (int)controls_.size(); }
-  TControl* Controls(int index) const { return controls_.at(index); }
+  VEL_READONLY_PROPERTY(TWinControl, int, ControlCount);
+  IndexedReadOnlyProperty<TWinControl, TControl*> Controls{this, &TWinControl::GetControl};
   // The visible control at `pos` (client coordinates), topmost first:
   // windowed children before windowless ones, later before earlier. With
   // allLevels the search goes on inside windowed children.
@@ -201,6 +213,8 @@ class TWinControl : public TControl {
 
  protected:
   HWND GetHandle() const;
+  int GetControlCount() const { return (int)controls_.size(); }
+  TControl* GetControl(int index) const { return controls_.at(index); }
   bool GetDoubleBuffered() const { return doubleBuffered_; }
   void SetDoubleBuffered(bool v) { doubleBuffered_ = v; }
   void SetVisible(bool v) override;
@@ -224,6 +238,7 @@ class TWinControl : public TControl {
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
   void RouteMouse(TMessage& message, bool& handled);
+  bool ReflectToChild(TMessage& message);
   void SetHot(TControl* control);
 
   std::vector<TControl*> controls_;

@@ -265,3 +265,40 @@ TEST(Application, TitleNamesTheHiddenApplicationWindow) {
   EXPECT_EQ(app, GetWindow(form->Handle, GW_OWNER));
   form->Free();
 }
+
+TEST(Application, MinimizeHidesTheFormsAndRestoreBringsThemBack) {
+  Application->Initialize();
+  TForm* form = New<TForm>(Application);
+  form->BorderStyle = bsNone;
+  form->Show();
+  ASSERT_TRUE(IsWindowVisible(form->Handle));
+  Application->Minimize();
+  Application->ProcessMessages();
+  EXPECT_FALSE(IsWindowVisible(form->Handle));
+  Application->Restore();
+  Application->ProcessMessages();
+  EXPECT_TRUE(IsWindowVisible(form->Handle));
+  form->Free();
+}
+
+TEST(FormDemo, ShowsAndCapturesItself) {
+  vel::testing::TempFolder temp;
+  const std::wstring bmp = temp.File(L"demo.bmp");
+  std::wstring cmd = L"\"" + vel::testing::BinFolder() + L"ui_form_demo.exe\" --capture \"" + bmp + L"\"";
+  STARTUPINFOW si{sizeof(si)};
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 60000));
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  const std::string bytes = vel::testing::ReadFileBytes(bmp);
+  ASSERT_GT(bytes.size(), 54u);
+  TPicture picture;
+  picture.LoadFromBytes(bytes);
+  EXPECT_EQ(400, picture.Width());
+  EXPECT_EQ(240, picture.Height());
+  // The close picture is a red disc in the top-right corner.
+  TColor close = picture.Graphic()->PixelColor(382, 18);
+  EXPECT_GT(close & 0xFF, 180);
+  EXPECT_LT((close >> 8) & 0xFF, 80);
+}

@@ -23,18 +23,20 @@ struct DisabledWindows {
 };
 
 BOOL CALLBACK DisableOne(HWND hwnd, LPARAM param) {
-  auto* state = reinterpret_cast<DisabledWindows*>(param);
-  if (hwnd != state->keep && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
-    EnableWindow(hwnd, FALSE);
-    state->list.push_back(hwnd);
-  }
-  return TRUE;
+  return vel::Guarded(TRUE, [&] {
+    auto* state = reinterpret_cast<DisabledWindows*>(param);
+    if (hwnd != state->keep && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+      state->list.push_back(hwnd);
+      EnableWindow(hwnd, FALSE);
+    }
+    return TRUE;
+  });
 }
 } // namespace
 
 TScreen* Screen = &g_screen;
 
-int TScreen::PixelsPerInch() const { return vel::ScreenPixelsPerInch(); }
+int TScreen::GetPixelsPerInch() const { return vel::ScreenPixelsPerInch(); }
 
 TForm::TForm(TComponent* owner) : TWinControl(owner), Icon(new TIcon), icon_(Icon) {
   visible_ = false;
@@ -340,6 +342,7 @@ TModalResult TForm::ShowModal() {
 
 void TForm::Release() {
   if (handle_) PostMessageW(handle_, ReleaseMessage(), 0, 0);
+  else Free(); // no window, so no message can still be on its way to it
 }
 
 void TForm::SetWindowRegion(HRGN region, bool redraw) {

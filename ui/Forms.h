@@ -120,9 +120,16 @@ class TForm : public TWinControl {
 // The screen: metrics the programs read.
 class TScreen {
  public:
-  int PixelsPerInch() const;
-  int Width() const { return GetSystemMetrics(SM_CXSCREEN); }
-  int Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+  TScreen() = default;
+  TScreen(const TScreen&) = delete;
+  VEL_READONLY_PROPERTY(TScreen, int, PixelsPerInch);
+  VEL_READONLY_PROPERTY(TScreen, int, Width);
+  VEL_READONLY_PROPERTY(TScreen, int, Height);
+
+ private:
+  int GetPixelsPerInch() const;
+  int GetWidth() const { return GetSystemMetrics(SM_CXSCREEN); }
+  int GetHeight() const { return GetSystemMetrics(SM_CYSCREEN); }
 };
 
 extern TScreen* Screen;

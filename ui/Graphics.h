@@ -8,6 +8,7 @@
 
 #include "ui/Classes.h"
 #include "ui/RgbaImage.h"
+#include "ui/SysUtils.h"
 
 // Colours are 0x00BBGGRR; values with the top bit set name a system colour
 // (0x80000000 | COLOR_xxx).
@@ -189,12 +190,15 @@ class TPicture {
   void Clear();
 
   TGraphic* Graphic() const { return graphic_.get(); }
-  int Width() const { return graphic_ ? graphic_->Width() : 0; }
-  int Height() const { return graphic_ ? graphic_->Height() : 0; }
+  // 0 without a picture.
+  VEL_READONLY_PROPERTY(TPicture, int, Width);
+  VEL_READONLY_PROPERTY(TPicture, int, Height);
 
   std::function<void()> OnChange;
 
  private:
+  int GetWidth() const { return graphic_ ? graphic_->Width() : 0; }
+  int GetHeight() const { return graphic_ ? graphic_->Height() : 0; }
   void Set(std::shared_ptr<TGraphic> graphic);
   std::shared_ptr<TGraphic> graphic_; // shared by Assign: pictures are never edited in place
 };

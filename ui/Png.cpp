@@ -48,36 +48,43 @@ std::vector<Pass> Passes(const Header& h) {
   return passes;
 }
 
-uint8_t Paeth(int a, int b, int c) {
-  int p = a + b - c;
-  int pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
+inline uint8_t Paeth(int a, int b, int c) {
+  int pa = b - c, pb = a - c, pc = pa + pb;
+  pa = pa < 0 ? -pa : pa;
+  pb = pb < 0 ? -pb : pb;
+  pc = pc < 0 ? -pc : pc;
   if (pa <= pb && pa <= pc) return (uint8_t)a;
   if (pb <= pc) return (uint8_t)b;
   return (uint8_t)c;
 }
 
 void Unfilter(uint8_t filter, uint8_t* row, const uint8_t* prev, size_t n, size_t bpp) {
+  // The first pixel has no left neighbour; the loops after it need no tests.
+  const size_t first = bpp < n ? bpp : n;
   switch (filter) {
     case 0:
       break;
     case 1:
-      for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+      for (size_t i = first; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
       break;
     case 2:
       if (prev)
         for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + prev[i]);
       break;
     case 3:
-      for (size_t i = 0; i < n; ++i) {
-        int left = i >= bpp ? row[i - bpp] : 0, up = prev ? prev[i] : 0;
-        row[i] = uint8_t(row[i] + ((left + up) >> 1));
+      if (prev) {
+        for (size_t i = 0; i < first; ++i) row[i] = uint8_t(row[i] + (prev[i] >> 1));
+        for (size_t i = first; i < n; ++i) row[i] = uint8_t(row[i] + ((row[i - bpp] + prev[i]) >> 1));
+      } else {
+        for (size_t i = first; i < n; ++i) row[i] = uint8_t(row[i] + (row[i - bpp] >> 1));
       }
       break;
     case 4:
-      for (size_t i = 0; i < n; ++i) {
-        int left = i >= bpp ? row[i - bpp] : 0, up = prev ? prev[i] : 0;
-        int ul = (prev && i >= bpp) ? prev[i - bpp] : 0;
-        row[i] = uint8_t(row[i] + Paeth(left, up, ul));
+      if (prev) {
+        for (size_t i = 0; i < first; ++i) row[i] = uint8_t(row[i] + prev[i]); // Paeth(0, up, 0) is up
+        for (size_t i = first; i < n; ++i) row[i] = uint8_t(row[i] + Paeth(row[i - bpp], prev[i], prev[i - bpp]));
+      } else {
+        for (size_t i = first; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]); // Paeth(left, 0, 0) is left
       }
       break;
     default:

@@ -75,6 +75,12 @@ void TStdWinControl::SetParent(TWinControl* parent) {
   else if (parent->HandleAllocated() || dynamic_cast<TForm*>(parent)) HandleNeeded();
 }
 
+void TStdWinControl::RecreateWnd() {
+  if (!handle_) return;
+  DestroyHandle();
+  HandleNeeded();
+}
+
 void TStdWinControl::SetFocus() {
   if (handle_ && CanFocus()) ::SetFocus(handle_);
 }
@@ -294,6 +300,11 @@ bool TRadioButton::Command(WORD code) {
 
 // ---- TGroupBox ----
 
+void TGroupBox::CreateParams(TCreateParams& params) {
+  TStdWinControl::CreateParams(params);
+  params.exStyle |= WS_EX_CONTROLPARENT; // Tab goes on into the controls inside
+}
+
 void TGroupBox::PaintWindow(HDC dc, const RECT& clip) {
   HBRUSH brush = CreateSolidBrush(ColorToRGB(color_));
   FillRect(dc, &clip, brush);
@@ -396,7 +407,7 @@ TTrackBar::TTrackBar(TComponent* owner) : TStdWinControl(owner) {
 void TTrackBar::CreateParams(TCreateParams& params) {
   TStdWinControl::CreateParams(params);
   params.windowClass = TRACKBAR_CLASSW;
-  params.style |= WS_TABSTOP | TBS_AUTOTICKS | (Orientation == trVertical ? TBS_VERT : TBS_HORZ);
+  params.style |= WS_TABSTOP | TBS_AUTOTICKS | (orientation_ == trVertical ? TBS_VERT : TBS_HORZ);
 }
 
 void TTrackBar::WindowCreated() {
@@ -434,6 +445,12 @@ void TTrackBar::SetFrequency(int v) {
   if (handle_) Send(TBM_SETTICFREQ, v, 0);
 }
 
+void TTrackBar::SetOrientation(TTrackBarOrientation v) {
+  if (v == orientation_) return;
+  orientation_ = v;
+  RecreateWnd();
+}
+
 void TTrackBar::SetPosition(int v) {
   v = std::clamp(v, min_, max_);
   if (handle_ && Send(TBM_GETPOS) != v) Send(TBM_SETPOS, TRUE, v);
@@ -448,6 +465,10 @@ void TTrackBar::Scrolled() {
 
 // ---- TComboBox ----
 
+namespace {
+const int kListRoom = 200; // height of the dropped-down list
+} // namespace
+
 TComboBox::TComboBox(TComponent* owner) : TStdWinControl(owner) {
   width_ = 145;
   height_ = 21;
@@ -458,8 +479,21 @@ TComboBox::TComboBox(TComponent* owner) : TStdWinControl(owner) {
 void TComboBox::CreateParams(TCreateParams& params) {
   TStdWinControl::CreateParams(params);
   params.windowClass = L"COMBOBOX";
-  params.style |= WS_TABSTOP | WS_VSCROLL | (Style == csDropDownList ? CBS_DROPDOWNLIST : CBS_DROPDOWN);
-  params.height = height_ + 200; // room for the dropped-down list
+  params.style |= WS_TABSTOP | WS_VSCROLL | (style_ == csDropDownList ? CBS_DROPDOWNLIST : CBS_DROPDOWN);
+  params.height = height_ + kListRoom;
+}
+
+void TComboBox::SetBounds(int left, int top, int width, int height) {
+  TStdWinControl::SetBounds(left, top, width, height);
+  if (handle_)
+    SetWindowPos(handle_, nullptr, 0, 0, width_, height_ + kListRoom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TComboBox::SetStyle(TComboBoxStyle v) {
+  if (v == style_) return;
+  itemIndex_ = GetItemIndex();
+  style_ = v;
+  RecreateWnd();
 }
 
 void TComboBox::WindowCreated() {
@@ -616,7 +650,13 @@ TProgressBar::TProgressBar(TComponent* owner) : TStdWinControl(owner) {
 void TProgressBar::CreateParams(TCreateParams& params) {
   TStdWinControl::CreateParams(params);
   params.windowClass = PROGRESS_CLASSW;
-  if (Smooth) params.style |= PBS_SMOOTH;
+  if (smooth_) params.style |= PBS_SMOOTH;
+}
+
+void TProgressBar::SetSmooth(bool v) {
+  if (v == smooth_) return;
+  smooth_ = v;
+  RecreateWnd();
 }
 
 void TProgressBar::WindowCreated() {
@@ -644,6 +684,11 @@ void TProgressBar::SetPosition(int v) {
 
 TPage::TPage(TComponent* owner) : TStdWinControl(owner) { visible_ = false; }
 
+void TPage::CreateParams(TCreateParams& params) {
+  TStdWinControl::CreateParams(params);
+  params.exStyle |= WS_EX_CONTROLPARENT;
+}
+
 TPage::~TPage() {
   if (notebook_) notebook_->PageDestroyed(this);
 }
@@ -651,6 +696,11 @@ TPage::~TPage() {
 TNotebook::TNotebook(TComponent* owner) : TStdWinControl(owner) {
   width_ = 150;
   height_ = 150;
+}
+
+void TNotebook::CreateParams(TCreateParams& params) {
+  TStdWinControl::CreateParams(params);
+  params.exStyle |= WS_EX_CONTROLPARENT;
 }
 
 TNotebook::~TNotebook() {

@@ -49,6 +49,9 @@ class TStdWinControl : public TWinControl {
   LRESULT Send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
   ~TStdWinControl() override;
 
+  // Makes the window again (after a change of a creation-time style).
+  void RecreateWnd();
+
   // Keyboard focus.
   void SetFocus();
   bool Focused() const;
@@ -145,6 +148,7 @@ class TGroupBox : public TStdWinControl {
   void PaintWindow(HDC dc, const RECT& clip) override;
 
  protected:
+  void CreateParams(TCreateParams& params) override;
   void TextChanged() override { Invalidate(); }
 };
 
@@ -186,7 +190,7 @@ class TTrackBar : public TStdWinControl {
   VEL_PROPERTY(TTrackBar, int, Position);
   VEL_PROPERTY(TTrackBar, int, PageSize);
   VEL_PROPERTY(TTrackBar, int, Frequency);
-  TTrackBarOrientation Orientation = trHorizontal;
+  VEL_PROPERTY(TTrackBar, TTrackBarOrientation, Orientation);
   TNotifyEvent OnChange;
 
  protected:
@@ -205,6 +209,9 @@ class TTrackBar : public TStdWinControl {
   void SetPageSize(int v);
   int GetFrequency() const { return frequency_; }
   void SetFrequency(int v);
+  TTrackBarOrientation GetOrientation() const { return orientation_; }
+  void SetOrientation(TTrackBarOrientation v);
+  TTrackBarOrientation orientation_ = trHorizontal;
   void ApplyRange();
   int min_ = 0, max_ = 10, position_ = 0, pageSize_ = 2, frequency_ = 1;
 };
@@ -216,12 +223,14 @@ class TComboBox : public TStdWinControl {
   explicit TComboBox(TComponent* owner);
   const wchar_t* ClassName() const override { return L"TComboBox"; }
   TStrings Items;
-  TComboBoxStyle Style = csDropDownList;
+  VEL_PROPERTY(TComboBox, TComboBoxStyle, Style);
   // A change by the user raises OnChange (not one in code).
   VEL_PROPERTY(TComboBox, int, ItemIndex);
   TNotifyEvent OnChange;
   // The chosen item's text (empty when none).
   std::wstring Text() const;
+  // Height is the closed box's; the window keeps room for the list below.
+  void SetBounds(int left, int top, int width, int height) override;
 
  protected:
   void CreateParams(TCreateParams& params) override;
@@ -229,6 +238,9 @@ class TComboBox : public TStdWinControl {
   bool Command(WORD code) override;
 
  private:
+  TComboBoxStyle GetStyle() const { return style_; }
+  void SetStyle(TComboBoxStyle v);
+  TComboBoxStyle style_ = csDropDownList;
   int GetItemIndex() const;
   void SetItemIndex(int v);
   void SyncItems();
@@ -282,7 +294,7 @@ class TProgressBar : public TStdWinControl {
   VEL_PROPERTY(TProgressBar, int, Max);
   VEL_PROPERTY(TProgressBar, int, Position);
   int Step = 10;
-  bool Smooth = false;
+  VEL_PROPERTY(TProgressBar, bool, Smooth);
   void StepIt() { Position = position_ + Step; }
   void StepBy(int delta) { Position = position_ + delta; }
 
@@ -297,7 +309,10 @@ class TProgressBar : public TStdWinControl {
   void SetMax(int v);
   int GetPosition() const { return position_; }
   void SetPosition(int v);
+  bool GetSmooth() const { return smooth_; }
+  void SetSmooth(bool v);
   int min_ = 0, max_ = 100, position_ = 0;
+  bool smooth_ = false;
 };
 
 class TNotebook;
@@ -308,6 +323,9 @@ class TPage : public TStdWinControl {
   explicit TPage(TComponent* owner);
   ~TPage() override;
   const wchar_t* ClassName() const override { return L"TPage"; }
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
 
  private:
   friend class TNotebook;
@@ -330,6 +348,7 @@ class TNotebook : public TStdWinControl {
   TNotifyEvent OnPageChanged;
 
  protected:
+  void CreateParams(TCreateParams& params) override;
   void BoundsChanged() override;
 
  private:

@@ -172,6 +172,16 @@ TEST(StdWinCtrls, ListsNotebookProgressAndFolderListFollowTheirProperties) {
   SendMessageW(combo->Handle, CB_SETCURSEL, 1, 0);
   SendMessageW(language->Handle, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), (LPARAM)combo->Handle.Get());
   EXPECT_EQ(1, combo->ItemIndex);
+  // The closed box keeps room for its list; a style change makes the window
+  // again with the same items and choice.
+  combo->SetBounds(16, 74, 153, 21);
+  RECT dropped{};
+  SendMessageW(combo->Handle, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped);
+  EXPECT_GT(dropped.bottom - dropped.top, 100);
+  combo->Style = csDropDown;
+  EXPECT_EQ(CBS_DROPDOWN, GetWindowLongW(combo->Handle, GWL_STYLE) & 3);
+  EXPECT_EQ(2, SendMessageW(combo->Handle, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ(1, combo->ItemIndex);
 
   // Progress bar: range, steps and clamping reach the window.
   progress->Max = 100;
@@ -181,6 +191,10 @@ TEST(StdWinCtrls, ListsNotebookProgressAndFolderListFollowTheirProperties) {
   EXPECT_EQ(41, SendMessageW(progress->Handle, PBM_GETPOS, 0, 0));
   progress->Position = 500;
   EXPECT_EQ(100, progress->Position);
+  progress->Smooth = true;
+  EXPECT_TRUE(GetWindowLongW(progress->Handle, GWL_STYLE) & PBS_SMOOTH);
+  EXPECT_EQ(100, SendMessageW(progress->Handle, PBM_GETPOS, 0, 0));
+  EXPECT_EQ(install->Handle, GetParent(progress->Handle));
 
   // Radio group: choosing an item checks its button and raises OnClick;
   // disabling the group disables its buttons.

@@ -45,6 +45,9 @@ class TCTrayIcon : public TComponent {
   // Shows the pop-up menu at the pointer.
   void ShowMenu();
 
+  // A form table's settings take effect together once the row is done.
+  void Loaded() override { Update(); }
+
   // The hidden window that receives the tray's callback message.
   HWND Handle() const { return window_; }
   // Whether the shell took the icon (false without a notification area).

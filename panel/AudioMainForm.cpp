@@ -1,0 +1,486 @@
+#include "panel/AudioMainForm.h"
+
+#include <dbt.h>
+
+#include <cstring>
+#include <cwchar>
+
+#include "device/DllEntryTable.h"
+#include "support/ExceptionBarrier.h"
+#include "support/LogSink.h"
+#include "ui/FormTable.h"
+#include "ui/SysUtils.h"
+
+namespace vel::panel {
+
+HANDLE g_hLEDEvent = nullptr;
+
+namespace {
+
+MainFormEnvironment RealEnvironment() {
+  MainFormEnvironment env;
+  env.exePath = [] {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+      DWORD n = GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
+      if (n < path.size()) {
+        path.resize(n);
+        return path;
+      }
+      path.resize(path.size() * 2);
+    }
+  };
+  env.screenArea = [] { return ScreenArea(); };
+  env.cursorPos = [] {
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    return p;
+  };
+  env.commandLine = [] { return std::wstring(GetCommandLineW()); };
+  return env;
+}
+
+MainFormEnvironment& EnvStorage() {
+  static MainFormEnvironment env = RealEnvironment();
+  return env;
+}
+
+MainFormJournal& JournalStorage() {
+  static MainFormJournal journal;
+  return journal;
+}
+
+void CopyText(wchar_t* destination, size_t size, const std::wstring& text) {
+  std::wstring cut = ThroughBuffer(text, size);
+  std::wmemcpy(destination, cut.c_str(), cut.size());
+  destination[cut.size()] = L'\0';
+}
+
+std::wstring ReadConfigValue(const std::string& file, const char* section, const char* key, size_t bufferSize) {
+  std::string buffer(bufferSize, '\0');
+  DWORD n = GetPrivateProfileStringA(section, key, "", buffer.data(), (DWORD)bufferSize, file.c_str());
+  buffer.resize(n);
+  return FromSystemCodePage(buffer);
+}
+
+}  // namespace
+
+MainFormEnvironment& MainFormEnv() { return EnvStorage(); }
+void ResetMainFormEnv() { EnvStorage() = RealEnvironment(); }
+
+MainFormJournal SetMainFormJournal(MainFormJournal journal) {
+  MainFormJournal previous = std::move(JournalStorage());
+  JournalStorage() = std::move(journal);
+  return previous;
+}
+
+void JournalCall(const std::wstring& call) {
+  if (JournalStorage()) JournalStorage()(call);
+}
+
+TAudioMainForm::TAudioMainForm(TComponent* owner) : TForm(owner) {
+  // The form resource: the window and its components.
+  BorderStyle = bsNone;
+  Position = poScreenCenter;
+  DoubleBuffered = true;
+  ClientWidth = kMainFormClientWidth;
+  ClientHeight = kMainFormClientHeight;
+  CreateFormComponents();
+  BindFormEvents();
+  RunStartupSteps();
+}
+
+TAudioMainForm::~TAudioMainForm() {
+  // Members release themselves; the device handle is closed by FormDestroy,
+  // and on every other path here.
+  if (m_hHidDevice) {
+    CloseHandle(m_hHidDevice);
+    m_hHidDevice = nullptr;
+  }
+}
+
+namespace {
+
+// The classes of the form that this build has no control for yet.
+void RegisterPendingClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const ComponentKind pending[] = {ComponentKind::CheckBox,   ComponentKind::ListBox,    ComponentKind::DirectoryListBox,
+                                   ComponentKind::MediaPlayer, ComponentKind::SaveDialog, ComponentKind::OpenDialog,
+                                   ComponentKind::ColorDialog, ComponentKind::ImageList,  ComponentKind::TrayIcon,
+                                   ComponentKind::PopupMenu,  ComponentKind::MenuItem};
+  for (ComponentKind kind : pending) {
+    const wchar_t* className = ClassNameOf(kind);
+    vel::RegisterComponentClass(className, [className](TComponent* owner) -> TComponent* {
+      return new TPendingComponent(owner, className);
+    });
+  }
+}
+
+using Binding = vel::Binding<TAudioMainForm>;
+using Mouse = void (TAudioMainForm::*)(TObject*, TMouseButton, TShiftState, int, int);
+
+// The form's binding of one event to one handler.
+Binding BindingFor(const EventBinding& b) {
+  const MainFormHandler handler = b.handler;
+  Mouse mouse = nullptr;
+  switch (handler) {
+    case MainFormHandler::FormMouseDown: mouse = &TAudioMainForm::FormMouseDown; break;
+    case MainFormHandler::OnImageMouseDown: mouse = &TAudioMainForm::OnImageMouseDown; break;
+    case MainFormHandler::OnImageMouseUp: mouse = &TAudioMainForm::OnImageMouseUp; break;
+    case MainFormHandler::OnLabelMouseDown: mouse = &TAudioMainForm::OnLabelMouseDown; break;
+    case MainFormHandler::OnLabelMouseUp: mouse = &TAudioMainForm::OnLabelMouseUp; break;
+    case MainFormHandler::OnLabelPageMouseDown: mouse = &TAudioMainForm::OnLabelPageMouseDown; break;
+    default: break;
+  }
+  switch (b.event) {
+    case FormEvent::OnMouseDown:
+      if (mouse) return vel::MouseDown<TAudioMainForm>(mouse);
+      return [handler](TAudioMainForm& f, TComponent& c) {
+        vel::detail::AsControl(c).OnMouseDown = [&f, handler](TObject* s, TMouseButton, TShiftState, int, int) {
+          f.PageClickHandler(handler, s);
+        };
+      };
+    case FormEvent::OnMouseUp:
+      if (mouse) return vel::MouseUp<TAudioMainForm>(mouse);
+      return [handler](TAudioMainForm& f, TComponent& c) {
+        vel::detail::AsControl(c).OnMouseUp = [&f, handler](TObject* s, TMouseButton, TShiftState, int, int) {
+          f.PageClickHandler(handler, s);
+        };
+      };
+    case FormEvent::OnMouseMove:
+      return [handler](TAudioMainForm& f, TComponent& c) {
+        vel::detail::AsControl(c).OnMouseMove = [&f, handler](TObject* s, TShiftState, int, int) {
+          f.PageClickHandler(handler, s);
+        };
+      };
+    case FormEvent::OnClick:
+      return [handler](TAudioMainForm& f, TComponent& c) {
+        // Components this build has no class for (the bee check box, menu
+        // items) get their clicks bound by their pages.
+        if (auto* control = dynamic_cast<TControl*>(&c))
+          control->OnClick = [&f, handler](TObject* s) { f.PageClickHandler(handler, s); };
+      };
+    case FormEvent::OnTimer:
+      return [handler](TAudioMainForm& f, TComponent& c) {
+        if (auto* timer = dynamic_cast<TTimer*>(&c)) timer->OnTimer = [&f, handler](TObject* s) { f.PageClickHandler(handler, s); };
+      };
+    default:
+      // Events of components this build has no class for (the tray icon's
+      // restore, menu clicks) are bound by their pages.
+      return [](TAudioMainForm&, TComponent&) {};
+  }
+}
+
+}  // namespace
+
+const std::vector<vel::ComponentDef<TAudioMainForm>>& TAudioMainForm::Table() {
+  static const std::vector<vel::ComponentDef<TAudioMainForm>> table = [] {
+    std::vector<vel::ComponentDef<TAudioMainForm>> rows;
+    for (size_t i = 0; i < kMainFormComponentCount; ++i) {
+      const ComponentDef& def = kMainFormComponents[i];
+      vel::ComponentDef<TAudioMainForm> row{ClassNameOf(def.kind), def.name, L"", def.tag, 0, 0, 0, 0, def.visible,
+                                            L"", L"", {}};
+      if (def.kind == ComponentKind::Label)
+        row.bindings.push_back(vel::With<TAudioMainForm, TLabel>([](TLabel& l) { l.Transparent = true; }));
+      if (def.kind == ComponentKind::Timer) {
+        const unsigned interval = (unsigned)def.interval;
+        const bool enabled = def.visible;
+        row.bindings.push_back(vel::With<TAudioMainForm, TTimer>([interval, enabled](TTimer& t) {
+          t.Interval = interval;
+          t.Enabled = enabled;
+        }));
+      }
+      for (size_t e = 0; e < kMainFormEventCount; ++e) {
+        const EventBinding& b = kMainFormEvents[e];
+        if (b.component && std::wcscmp(b.component, def.name) == 0) row.bindings.push_back(BindingFor(b));
+      }
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }();
+  return table;
+}
+
+void TAudioMainForm::CreateFormComponents() {
+  RegisterPendingClasses();
+  vel::BuildComponents(this, Table());
+}
+
+void TAudioMainForm::BindFormEvents() {
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnActivate = [this](TObject* s) { FormActivate(s); };
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  TControl::OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    FormMouseDown(s, b, sh, x, y);
+  };
+}
+
+void TAudioMainForm::SetMemberDefaults() {
+  m_iSync = 0;
+  m_bDeviceReady = 0;
+  m_iEQPreset = 1;
+  m_iLEDOn = 1;
+  m_iCurrentPage = kPageEQ;
+  m_i3DAlphaPicture = -1;
+  m_i3DBetaPicture = -1;
+  m_byLEDAddress = 58;
+  m_byLEDZone = 0;
+  m_iLEDCommandParam = 50;
+  m_bLEDMaster = 1;
+  m_iLEDMode = 1;
+  m_iLEDBreatheSpeed = m_iLEDRainbowSpeed = m_iLEDMultiBreatheSpeed = 1;
+  m_iSelectedShapeTag = kTagColor01Shape;
+  m_bInitMultiColorLED = 1;
+  m_iOldVirtualRadius = 1;
+  m_bDragging = 0;
+  m_pDragControl = nullptr;
+  m_ptDragCursor = POINT{0, 0};
+  m_ptDragOrigin = POINT{0, 0};
+  m_iDragMode = 0;
+  g_hLEDEvent = nullptr;
+}
+
+std::string TAudioMainForm::ConfigFilePath() const { return m_strExeDir + "AudioConfig.cfg"; }
+
+// Takes the mutex named by the application title. Creating it and testing for
+// "already exists" is one step, so two panels started together cannot both
+// miss each other.
+bool TAudioMainForm::TakeSingleInstance() {
+  std::wstring title = Application->Title;
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, title.c_str());
+  if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(mutex);
+    return false;
+  }
+  m_hInstanceMutex.handle = mutex;  // open as long as the window
+  return true;
+}
+
+void TAudioMainForm::RunStartupSteps() {
+  MainFormEnvironment& env = MainFormEnv();
+  const std::wstring exePath = env.exePath();
+  // 1. The program folder.
+  m_strExeDir = ExeFolderOf(exePath);
+  // 2. The registered messages.
+  PanelMessageIds ids = RegisterPanelMessages();
+  m_uMsgAppExit = ids.appExit;
+  m_uMsgEffectExit = ids.effectExit;
+  m_uMsgExitResume = ids.exitResume;
+  // 3.
+  m_byWindowsVersion = GetWindowsVersionCode();
+  m_bActivated = 0;
+  // 4. The installation-wide configuration beside the program.
+  LoadAudioConfig(L"AudioConfig.cfg", exePath, m_Config);
+  // 5. Start values.
+  SetMemberDefaults();
+  // 6.
+  CopyText(m_szProfileFolder, 128, m_Config.InstallFolderName);
+  // 7.
+  ReadUserDefaults(m_szLanguage, m_szSkin);
+  // 8. Resolution folder.
+  CopyText(m_szResolutionFolder, 128,
+           ChooseResolutionFolder(env.screenArea(), m_strExeDir, m_Config.SkinFolderName, m_szSkin, CheckFileExists));
+  // 9.
+  LoadTrayIcon();
+  // 10. Tray hint.
+  std::wstring hint = ReadConfigValue(ConfigFilePath(), "TrayIconHint", "HintName", 32);
+  JournalCall(L"TrayHint " + hint);
+  // 11. The title.
+  Application->Title = ThroughBuffer(m_Config.InstallAppTitle, 32);
+
+  // A second instance stops here, before it touches the device or the
+  // profiles; it ends without a window (FormCreate).
+  if (!TakeSingleInstance()) {
+    m_bSecondInstance = true;
+    vel::LogText(L"another instance runs\n");
+    return;
+  }
+
+  // 12. Version keys, read leniently.
+  m_iOldVersion = LenientInt(ReadConfigValue(ConfigFilePath(), "Version", "OldVersion", 256));
+  m_iDefaultIni = LenientInt(ReadConfigValue(ConfigFilePath(), "Version", "DefaultIni", 256));
+  // 13. Menus.
+  m_iLanguageCount = BuildLanguageMenu();
+  m_iSkinCount = BuildSkinMenu();
+  m_iPluginCount = BuildPluginMenu();
+  // 14.
+  LoadLanguage(m_szLanguage);
+  ApplyLanguageTexts();
+  // 15. No plug-ins: the Plugin sub-menu is hidden (the tray menu is built by its page).
+  if (m_iPluginCount == 0) JournalCall(L"HidePluginMenu");
+  // 16. Window region; the value is converted strictly.
+  int regionCut = StrToInt(ReadConfigValue(ConfigFilePath(), "Skin", "RegionCut", 256));
+  if (regionCut != 0) {
+    LoadWindowRegion(m_strExeDir + ToSystemCodePage(m_Config.SkinFolderName + L"\\" + m_szResolutionFolder + L"\\" +
+                                                    m_szSkin + L"\\MainForm_Frame.rgn"));
+  }
+  // 17. Read and checked; not used further.
+  (void)StrToInt(ReadConfigValue(ConfigFilePath(), "Simple", "Enable", 256));
+  // 18.
+  LoadSkinSettings(m_szSkin);
+  ApplySkin();
+  ApplyLanguageTexts();
+  // 19.
+  StartupDeviceDetection();
+  // 20.
+  InitEQ();
+  for (int preset = 0; preset < 4; ++preset) RefreshEQ(preset);
+  // 21. A bad default profile is reported and the panel still starts.
+  if (m_iDefaultIni == 1) {
+    try {
+      LoadDefaultProfile(m_szProfileFolder);
+    } catch (...) {
+      vel::LogFormat(L"default profile not loaded: %s\n", ExceptionMessage(std::current_exception()).c_str());
+    }
+  }
+  // 22.
+  Init3D();
+  ResetEffect();
+  ShowEffectButtons(m_iCurrentEffect);
+  // 23.
+  BYTE block[64] = {};
+  ComputeVirtual71(block);
+  // 24.
+  if (m_bDeviceReady) {
+    StartupDeviceSends();
+    StartMicStartup();
+  }
+  // 25.
+  LoadVirtual71Defaults();
+  FilterCommand(1);
+  // 26. Device arrivals and removals of every interface class.
+  DEV_BROADCAST_DEVICEINTERFACE_W filter{};
+  filter.dbcc_size = 32;
+  filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+  m_hDeviceNotify = RegisterDeviceNotificationW(Handle, &filter, DEVICE_NOTIFY_ALL_INTERFACE_CLASSES);
+  // 27. The capture endpoint is not held past the start-up.
+  if (m_pCaptureEndpoint) {
+    static_cast<IUnknown*>(m_pCaptureEndpoint)->Release();
+    m_pCaptureEndpoint = nullptr;
+  }
+  // 28.
+  ShowBeeImage(false);
+  ShowPage(kPageEQ);
+  // 29. The vendor device library.
+  vel::LogText(L"Open_DLLNX_UsbAudio47xx start");
+  int ret = Open_DLLNX_UsbAudio47xx(env.vendorLibraryName.c_str());
+  if (ret != 0) {
+    vel::LogFormat(L"***** Open_DLLNX_UsbAudio47xx, ret = %d *****", ret);
+    return;
+  }
+  // 30.
+  if (g_DllEntryTable.fnDLLNX_AutoInit_NRX_Usb) {
+    INT32 result = g_DllEntryTable.fnDLLNX_AutoInit_NRX_Usb(Handle, nullptr);
+    if (result != 0) vel::LogFormat(L"***** fnDLLNX_SetOnDeviceChangeCallback, ret = %d *****", result);
+  }
+  // 31. A bad last profile is reported and the panel still starts; it is
+  // then not written back at exit, so the user's file is kept.
+  try {
+    LoadLastProfile(m_szProfileFolder);
+    m_bLastProfileLoaded = true;
+  } catch (...) {
+    vel::LogFormat(L"last profile not loaded: %s\n", ExceptionMessage(std::current_exception()).c_str());
+  }
+  // 32.
+  if (m_bDeviceReady) InitMultiColorLED();
+  // 33.
+  m_iArrivalCount = 0;
+}
+
+void TAudioMainForm::FormCreate(TObject*) {
+  Application->OnMessage = [this](MSG& msg, bool& handled) {
+    vel::Guarded([&] { AppMessageHook(msg, handled); });
+  };
+  vel::LogText(L"FormCreate");
+  if (!m_bSecondInstance) return;
+  // Another instance runs: hide this one from the search, restore the other
+  // when it is minimised, and end without showing a window.
+  SetWindowTextW(Application->Handle, L"");
+  std::wstring title = Application->Title;
+  HWND other = FindWindowW(L"TApplication", title.c_str());
+  if (other && IsIconic(other)) ShowWindow(other, SW_RESTORE);
+  Application->ShowMainForm = false;
+  Application->Terminate();
+}
+
+void TAudioMainForm::FormActivate(TObject*) {
+  vel::LogText(L"FormActivate");
+  if (m_bActivated == 1) return;
+  m_bActivated = 1;
+  if (MainFormEnv().commandLine().find(L"-serviceboot") != std::wstring::npos) {
+    vel::LogText(L"-serviceboot");
+    PostMessageW(Handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  }
+}
+
+void TAudioMainForm::FormMouseDown(TObject*, TMouseButton button, TShiftState, int, int) {
+  if (button != mbLeft || LEDWindowShowing()) return;
+  ReleaseCapture();
+  SendMessageW(Handle, WM_SYSCOMMAND, 0xF012, 0);
+  Application->ProcessMessages();
+}
+
+void TAudioMainForm::WndProc(TMessage& message) {
+  if (message.Msg == m_uMsgAppExit && m_uMsgAppExit != 0) SendMessageW(Handle, WM_CLOSE, 0, 0);
+  if (message.Msg == m_uMsgExitResume && m_uMsgExitResume != 0) UncheckPluginItems();
+  TForm::WndProc(message);
+}
+
+void TAudioMainForm::Dispatch(TMessage& message) {
+  switch (message.Msg) {
+    case WM_DEVICECHANGE: WMDeviceChange(message); break;
+    case MM_WIM_DATA: OnWaveInData(message); break;
+    default: TForm::Dispatch(message); break;
+  }
+}
+
+void TAudioMainForm::FormDestroy(TObject*) {
+  if (m_bSecondInstance) return;  // it never touched the device or the profiles
+  // 1. Only a profile this run loaded (or found missing) is written back.
+  if (m_bLastProfileLoaded) SaveLastProfile(m_szProfileFolder);
+  // 2. The bee sound.
+  JournalCall(L"MediaPlayer.Close");
+  // 3., 4.
+  ResetEQ();
+  SetEQEnable(0);
+  SetEQOn(0);
+  Reset3D();
+  SetFBM(1);
+  SetEQ3DEnable(0);
+  Set3DOn(0);
+  // 5. - 10.
+  HANDLE device = OpenHidDevice(m_wVID, m_wPID);
+  if (device && device != INVALID_HANDLE_VALUE) {
+    HidWriteRegister(device, 0x100, 0);
+    FilterSetValue(0);
+    FilterCommand(1);
+    m_i7ch1Enable = 0;
+    ResetVirtual71();
+    if (m_hLEDThread) {
+      CloseHandle(m_hLEDThread);
+      m_hLEDThread = nullptr;
+      TurnLEDOff();
+    }
+    HidSendEmptyReport(device);
+    CloseHandle(device);
+  }
+  // 11. The kept handle is closed also when the interface did not open.
+  if (m_hHidDevice) {
+    CloseHandle(m_hHidDevice);
+    m_hHidDevice = nullptr;
+  }
+}
+
+void TAudioMainForm::LoadTrayIcon() {
+  std::wstring path = FromSystemCodePage(m_strExeDir) + ThroughBuffer(m_Config.InstallIconFileName, 32);
+  try {
+    Application->Icon->LoadFromFile(path);
+  } catch (...) {
+    vel::LogFormat(L"icon not loaded: %s\n", ExceptionMessage(std::current_exception()).c_str());
+  }
+  JournalCall(L"TrayIcon " + path);
+}
+
+}  // namespace vel::panel

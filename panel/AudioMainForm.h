@@ -1,0 +1,302 @@
+#pragma once
+// TAudioMainForm: the control panel's skinned, borderless main window and the
+// owner of almost all of its state. Its lifetime (start-up steps, single
+// instance, first activation, window dragging, messages, destruction) is in
+// AudioMainForm.cpp, the pointer dispatch over Tags in MainFormDispatch.cpp,
+// the slider and speaker drags in MainFormDrag.cpp, and the operations of the
+// feature pages that are still to come in MainFormPending.cpp.
+#include <windows.h>
+#include <mmsystem.h>
+#include <unknwn.h>
+
+#include <functional>
+#include <string>
+
+#include "device/DeviceRecordPacking.h"
+#include "device/DeviceRecords.h"
+#include "device/DeviceRegisterShadow.h"
+#include "panel/ControlTag.h"
+#include "panel/MainFormComponents.h"
+#include "panel/MainFormRecords.h"
+#include "panel/MainFormRules.h"
+#include "support/AudioConfig.h"
+#include "ui/Application.h"
+#include "ui/FormTable.h"
+#include "ui/ExtCtrls.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+
+namespace vel::panel {
+
+// What the window takes from outside the process at start-up and while the
+// pointer moves; a test replaces single entries.
+struct MainFormEnvironment {
+  std::function<std::wstring()> exePath;       // the program file
+  std::function<long long()> screenArea;       // SM_CXSCREEN x SM_CYSCREEN
+  std::function<POINT()> cursorPos;            // GetCursorPos
+  std::function<std::wstring()> commandLine;   // GetCommandLineW
+  std::wstring vendorLibraryName = L"DLLNX_UsbAudio47xx_x32.dll";
+};
+MainFormEnvironment& MainFormEnv();
+// Back to the real system.
+void ResetMainFormEnv();
+
+// Calls into the page operations that this build does not have yet are
+// written to a journal; tests read it to see which operations a handler
+// called, in order, with which arguments.
+using MainFormJournal = std::function<void(const std::wstring& call)>;
+MainFormJournal SetMainFormJournal(MainFormJournal journal);
+void JournalCall(const std::wstring& call);
+
+// A component of the form that this build has no class for yet: keeps its
+// place, name and class name in the component list.
+class TPendingComponent : public TComponent {
+ public:
+  TPendingComponent(TComponent* owner, const wchar_t* className) : TComponent(owner), className_(className) {}
+  const wchar_t* ClassName() const override { return className_; }
+
+ private:
+  const wchar_t* className_;
+};
+
+class TAudioMainForm : public TForm {
+ public:
+  explicit TAudioMainForm(TComponent* owner);
+  ~TAudioMainForm() override;
+  const wchar_t* ClassName() const override { return L"TAudioMainForm"; }
+
+  void WndProc(TMessage& message) override;
+  void Dispatch(TMessage& message) override;
+
+  // Published handlers of the window itself.
+  void FormCreate(TObject* sender);
+  void FormActivate(TObject* sender);
+  void FormDestroy(TObject* sender);
+  void FormMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+
+  // Pointer dispatch.
+  void OnImageMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void OnImageMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void OnLabelMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void OnLabelMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void OnLabelPageMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void AppMessageHook(MSG& msg, bool& handled);
+  void SliderMouseDown();
+  void SliderMouseMove();
+  void SliderMouseUp();
+
+  TImage* FindImageByTag(int tag) const;
+  TShape* FindShapeByTag(int tag) const;
+  TLabel* FindLabelByTag(int tag) const;
+  void ShowPageTabs(int tab);
+  void ToggleImageButton(int tag, int* state);
+  void ShowNotReadyWarning();
+
+  void LoadTrayIcon();
+
+  // The form description in the form library's table format, built from
+  // the component and event tables of MainFormComponents.h.
+  static const std::vector<vel::ComponentDef<TAudioMainForm>>& Table();
+
+  // A component of the form by name, of the expected class (nullptr otherwise).
+  template <class T>
+  T* Component(const wchar_t* name) const {
+    return dynamic_cast<T*>(FindComponent(name));
+  }
+  TImage* Image(const wchar_t* name) const { return Component<TImage>(name); }
+  TLabel* Label(const wchar_t* name) const { return Component<TLabel>(name); }
+
+  // The skin record and the text record of a key (a zeroed record for a key
+  // the files do not have).
+  SkinImageRecord& SkinRecord(const wchar_t* key);
+  LabelTextRecord& TextRecord(const wchar_t* key);
+
+  // ---- Operations of the pages still to come (each journals its call). ----
+  // Skin and texts.
+  void ReadUserDefaults(wchar_t* language, wchar_t* skin);
+  int BuildLanguageMenu();
+  int BuildSkinMenu();
+  int BuildPluginMenu();
+  void LoadLanguage(const wchar_t* language);
+  void ApplyLanguageTexts();
+  void LoadWindowRegion(const std::string& path);
+  void LoadSkinSettings(const wchar_t* skin);
+  void ApplySkin();
+  void ShowPage(int page);
+  void ApplyImageRecord(const SkinImageRecord& record, TImage* control);
+  void ApplyLabelTextRecord(LabelTextRecord& record, TControl* control, int up);
+  // Device detection and the device.
+  void StartupDeviceDetection();
+  void StartupDeviceSends();
+  void WMDeviceChange(TMessage& message);
+  HANDLE OpenHidDevice(WORD vid, WORD pid);
+  void HidWriteRegister(HANDLE device, int address, int value);
+  void HidSendEmptyReport(HANDLE device);
+  void HidSetGpio0(int high);
+  void FilterSetValue(int value);
+  void FilterCommand(int command);
+  void FilterSetBlock(int enable, const BYTE* block);
+  // Equaliser.
+  void InitEQ();
+  void RefreshEQ(int preset);
+  void StoreEQPreset(int preset);
+  void LoadEQPreset(int preset);
+  void ShowEQPresetButtons(int preset);
+  void SetEQEnable(int on);
+  void SetEQOn(int on);
+  void SetEQ3DEnable(int on);
+  void ResetEQ();
+  void WriteEQBand(int tag, int sync);
+  // 3D and effects.
+  void Init3D();
+  void ResetEffect();
+  void ShowEffectButtons(int effect);
+  void Reset3D();
+  void SetFBM(int on);
+  void Set3DOn(int on);
+  void Cycle3DPicture(int tag, int* mode);
+  void Move3DSlider(const std::wstring& name, int alphaMode, int betaMode, int top);
+  void WriteLeft3D(int sync);
+  void WriteRight3D(int sync);
+  void Show3DValues();
+  // Microphone.
+  void StartMicStartup();
+  void StartMicMeter();
+  void StopMicMeter();
+  void SetMicBoost(int on);
+  void SetMicMute(int on);
+  void SetMicMonitor(int on);
+  void SetMicVolume(int percent);
+  void ReadMicVolume();
+  void OnWaveInData(TMessage& message);
+  // Virtual 7.1.
+  void ComputeVirtual71(BYTE* block);
+  void SendVirtual71(const BYTE* block);
+  void LoadVirtual71Defaults();
+  void ResetVirtual71();
+  void ShowBeeImage(bool show);
+  // Profiles.
+  void LoadDefaultProfile(const wchar_t* folder);
+  void LoadLastProfile(const wchar_t* folder);
+  void SaveLastProfile(const wchar_t* folder);
+  void SaveProfileAs();
+  void OpenProfile();
+  // LED, tray, secondary windows.
+  void InitMultiColorLED();
+  void TurnLEDOff();
+  bool LEDWindowShowing() const;
+  void UncheckPluginItems();
+  void ShowAboutBox();
+  void PageClickHandler(MainFormHandler handler, TObject* sender);
+
+  // ---- Members, in declaration order. ----
+  std::string m_strExeDir;
+  HANDLE m_hHidDevice = nullptr;
+  void* m_pCaptureEndpoint = nullptr;
+  HWAVEIN m_hWaveIn = nullptr;
+  WAVEFORMATEX m_WaveFormat{};
+  HDEVNOTIFY m_hDeviceNotify = nullptr;
+  int m_iPresetSliderTop[4][5] = {};
+  int m_iMicLevel = 0;
+  // m_Speakers, m_Bee and m_SavedSpeakers come with the virtual 7.1 page.
+  BYTE m_bDragging = 0;
+  POINT m_ptDragCursor{0, 0};
+  TControl* m_pDragControl = nullptr;
+  POINT m_ptDragOrigin{0, 0};
+  WORD m_wVID = 0, m_wPID = 0;
+  wchar_t m_szLanguage[128] = {};
+  wchar_t m_szSkin[128] = {};
+  wchar_t m_szProfileFolder[128] = {};
+  int m_iLanguageCount = 0, m_iSkinCount = 0, m_iPluginCount = 0;
+  TColor m_clGlobalColorUp = 0, m_clGlobalColorDown = 0;
+  wchar_t m_szGlobalFont[64] = {};
+  int m_iGlobalFontSize = 0;
+  wchar_t m_szResolutionFolder[128] = {};
+  int m_iEQSliderTop = 0, m_iMicSliderTop = 0;
+  int m_iEQSliderRange = 0, m_i3DSliderRange = 0, m_iMicSliderRange = 0;
+  int m_iVirtualCenterX = 0, m_iVirtualCenterY = 0, m_iVirtualRadius = 0;
+  int m_iOldVirtualRadius = 0;
+  int m_iMicProgressLength = 0;
+  int m_iMicVolume = 0;
+  int m_iDragMode = 0;
+  int m_iCurrentPage = 0;
+  int m_iEQEnable = 0;
+  int m_i3DEnable = 0;
+  int m_i7ch1Enable = 0;
+  int m_iMicBoost = 0, m_iMicMute = 0, m_iMicMonitor = 0;
+  int m_iFBM = 0;
+  int m_iSync = 0;
+  int m_bSavingProfile = 0;
+  int m_bDeviceReady = 0;
+  int m_iLEDOn = 0;
+  int m_iEQPreset = 0;
+  int m_i3DAlphaPicture = 0, m_i3DBetaPicture = 0;
+  int m_iCurrentEffect = 0;
+  int m_iClockwise = 0, m_iCounterclockwise = 0, m_iEnlarge = 0, m_iNarrow = 0;
+  int m_bKeepLabelTexts = 0;
+  int m_iOldVersion = 0;
+  int m_iDefaultIni = 0;
+  int m_bEndpointFound = 0;
+  vel::DeviceDefaultBlock m_DeviceParams{};
+  vel::EqBandRecord m_EQRecord{};
+  vel::Effect3DRecord m_3DRecord{};
+  vel::DeviceRegisterShadow m_RegisterShadow{};
+  LabelTextRecord m_LabelText[kLabelTextRecordCount] = {};
+  SkinImageRecord m_SkinImage[kSkinImageRecordCount] = {};
+  // m_MultiLanguage comes with the secondary windows.
+  void* m_pWaveBuffer[2] = {};
+  WAVEHDR* m_pWaveHeader[2] = {};
+  BYTE m_byWindowsVersion = 0;
+  AudioConfigInfo m_Config;
+  int m_bActivated = 0;
+  int m_bLEDOff = 0, m_bLEDSingleColor = 0, m_iLEDEffectMode = 0;
+  int m_iLEDBreatheSliderPos = 0, m_iLEDRainbowSliderPos = 0, m_iLEDMultiBreatheSliderPos = 0;
+  std::string m_strProfileFile;
+  int m_iSelectedShapeTag = 0;
+  int m_LEDSliderBar[3][3] = {};
+  UINT m_uMsgAppExit = 0, m_uMsgEffectExit = 0, m_uMsgExitResume = 0;
+  int m_iLEDBreatheSpeed = 0, m_iLEDRainbowSpeed = 0, m_iLEDMultiBreatheSpeed = 0;
+  int m_iLEDBreathePercent = 0, m_iLEDRainbowPercent = 0, m_iLEDMultiBreathePercent = 0;
+  int m_iLEDMode = 0;
+  int m_iLEDPageMode = 0;
+  int m_iLEDFastRightSide = 0;
+  HANDLE m_hLEDThread = nullptr;
+  BYTE m_byLEDAddress = 0;
+  BYTE m_byLEDZone = 0;
+  int m_iLEDCommandParam = 0;
+  int m_bLEDMaster = 0;
+  TColor m_clLEDSingle = 0, m_clLEDBreathe = 0, m_clLEDColor[7] = {};
+  int m_bInitMultiColorLED = 0;
+  int m_iArrivalCount = 0;
+
+  // Kept by this build beyond the members above.
+  bool m_bSecondInstance = false;     // another instance runs: this one ends quietly
+  bool m_bLastProfileLoaded = false;  // the last profile may be written back at exit
+  // The instance mutex, closed with the window (also when its construction fails).
+  struct OwnedHandle {
+    HANDLE handle = nullptr;
+    OwnedHandle() = default;
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    ~OwnedHandle() {
+      if (handle) CloseHandle(handle);
+    }
+  } m_hInstanceMutex;
+
+ private:
+  void CreateFormComponents();
+  void BindFormEvents();
+  void SetMemberDefaults();
+  bool TakeSingleInstance();
+  void RunStartupSteps();
+  void EQDragUpdate(TControl* slider, int top);
+  void MicDragUpdate(TControl* slider, int top);
+  std::string ConfigFilePath() const;
+};
+
+// The process-wide LED event of the LED worker; the constructor clears it.
+extern HANDLE g_hLEDEvent;
+
+}  // namespace vel::panel
+
+using vel::panel::TAudioMainForm;

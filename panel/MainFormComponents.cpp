@@ -1,0 +1,455 @@
+#include "panel/MainFormComponents.h"
+
+#include <cwchar>
+
+namespace vel::panel {
+
+#define IMG(name, tag) {L## #name, ComponentKind::Image, tag, true, 0, nullptr}
+#define IMG_HIDDEN(name, tag) {L## #name, ComponentKind::Image, tag, false, 0, nullptr}
+#define LBL(name, tag) {L## #name, ComponentKind::Label, tag, true, 0, nullptr}
+#define SHP(name, tag) {L## #name, ComponentKind::Shape, tag, true, 0, nullptr}
+#define SHP_HIDDEN(name, tag) {L## #name, ComponentKind::Shape, tag, false, 0, nullptr}
+#define BVL(name) {L## #name, ComponentKind::Bevel, 0, true, 0, nullptr}
+#define CMP(name, kind) {L## #name, ComponentKind::kind, 0, false, 0, nullptr}
+#define TMR(name, ms, enabled) {L## #name, ComponentKind::Timer, 0, enabled, ms, nullptr}
+#define MNU(name, caption) {L## #name, ComponentKind::MenuItem, 0, true, 0, caption}
+
+// Bottom to top: the frame, the page tabs, each page's pictures (backgrounds
+// and lines, bars, the bars' filled parts, sliders, buttons), then every
+// label above the pictures, the LED swatches, the bevels and the components
+// that are not drawn.
+const ComponentDef kMainFormComponents[] = {
+    // Frame.
+    IMG(MainFormImage, 0),
+    IMG(MainLeftImage, 0),
+    IMG(DeviceActiveImage, 0),
+    IMG(LogoImage, 0),
+    IMG(CloseImage, 0),
+    IMG(MinimizeImage, 1),
+    IMG(Menu1Image, 2),
+    IMG(Menu2Image, 3),
+    IMG(Menu3Image, 4),
+    IMG(LEDImage, 51),
+    IMG(DeviceInImage, 54),
+    IMG(DeviceOutImage, 55),
+    IMG(SyncImage, 28),
+    // Page tabs.
+    IMG(PageEQImage, 23),
+    IMG(Page3DImage, 24),
+    IMG(PageEffectImage, 25),
+    IMG(PageMicImage, 26),
+    IMG(PageVirtual7p1Image, 27),
+    IMG(PageLEDImage, 228),
+    // Equaliser page.
+    IMG(Back_EQImage, 0),
+    IMG(EQButtonLineImage1, 0),
+    IMG(EQButtonLineImage2, 0),
+    IMG(EQButtonLineImage3, 0),
+    IMG(EQButtonLineImage4, 0),
+    IMG(EQButtonLineImage5, 0),
+    IMG(EQGraduationImage, 0),
+    IMG(EQEQENImage, 7),
+    IMG(EQ3DENImage, 8),
+    IMG(EQResetImage, 5),
+    IMG(EQS1Image, 9),
+    IMG(EQS2Image, 10),
+    IMG(EQS3Image, 11),
+    IMG(EQS4Image, 12),
+    IMG(EQ60HzBarImage, 129),
+    IMG(EQ300HzBarImage, 130),
+    IMG(EQ1200HzBarImage, 131),
+    IMG(EQ3600HzBarImage, 132),
+    IMG(EQ12000HzBarImage, 133),
+    IMG(EQ60HzBarDownImage, 229),
+    IMG(EQ300HzBarDownImage, 230),
+    IMG(EQ1200HzBarDownImage, 231),
+    IMG(EQ3600HzBarDownImage, 232),
+    IMG(EQ12000HzBarDownImage, 233),
+    IMG(EQ60HzSliderImage, 29),
+    IMG(EQ300HzSliderImage, 30),
+    IMG(EQ1200HzSliderImage, 31),
+    IMG(EQ3600HzSliderImage, 32),
+    IMG(EQ12000HzSliderImage, 33),
+    // 3D page.
+    IMG(Back_3DImage, 0),
+    IMG(D3ButtonLineImage1, 0),
+    IMG(D3ButtonLineImage2, 0),
+    IMG(D3LChannelImage, 0),
+    IMG(D3RChannelImage, 0),
+    IMG(D3ConnectionImage, 0),
+    IMG(D33DENImage, 0),
+    IMG(D3FBMImage, 13),
+    IMG(D3AlphaImage, 14),
+    IMG(D3BetaImage, 15),
+    IMG(D3ResetImage, 6),
+    IMG(D3LAlphaGraduationImage, 0),
+    IMG(D3LBetaGraduationImage, 0),
+    IMG(D3RAlphaGraduationImage, 0),
+    IMG(D3RBetaGraduationImage, 0),
+    IMG(D3LAlphaBarImage, 0),
+    IMG(D3LBetaBarImage, 0),
+    IMG(D3RAlphaBarImage, 0),
+    IMG(D3RBetaBarImage, 0),
+    IMG(D3LBetaSliderImage, 34),
+    IMG(D3LAlphaSliderImage, 35),
+    IMG(D3RBetaSliderImage, 36),
+    IMG(D3RAlphaSliderImage, 37),
+    // Effect page.
+    IMG(Back_EffectImage, 0),
+    IMG(EffectButtonLineImage1, 0),
+    IMG(EffectButtonLineImage2, 0),
+    IMG(EffectButtonLineImage3, 0),
+    IMG(EffectButtonLineImage4, 0),
+    IMG(EffectPicImage, 0),
+    IMG(EffectButtonNonImage, 16),
+    IMG(EffectButtonTheaterImage, 17),
+    IMG(EffectButtonBathroomImage, 18),
+    IMG(EffectButtonLivingroomImage, 19),
+    IMG(EffectButtonStoneGalleryImage, 20),
+    // Microphone page.
+    IMG(Back_MicImage, 0),
+    IMG(MicButtonLineImage, 0),
+    IMG(MicPicImage, 0),
+    IMG(MicGainImage, 0),
+    IMG(MicGraduationImage, 0),
+    IMG(MicProgressImage, 0),
+    IMG(MicValueImage, 0),
+    IMG(MicBoostImage, 21),
+    IMG(MicMuteImage, 22),
+    IMG(MicMonitorImage, 89),
+    IMG(MicBarImage, 138),
+    IMG(MicBarDownImage, 238),
+    IMG(MicSliderImage, 38),
+    // Virtual 7.1 page.
+    IMG(Back_Virtual7p1Image, 0),
+    IMG(VirtualPicImage, 0),
+    IMG(VirtualEnableImage, 47),
+    IMG(VirtualResetImage, 48),
+    IMG(VirtualClockwiseImage, 49),
+    IMG(VirtualCounterclockwiseImage, 50),
+    IMG(VirtualNarrowImage, 52),
+    IMG(VirtualEnlargeImage, 53),
+    IMG(VirtualLImage, 39),
+    IMG(VirtualRImage, 40),
+    IMG(VirtualCImage, 41),
+    IMG(VirtualSUBImage, 42),
+    IMG(VirtualLSImage, 43),
+    IMG(VirtualRSImage, 44),
+    IMG(VirtualLBImage, 45),
+    IMG(VirtualRBImage, 46),
+    IMG_HIDDEN(BeeImage, 0),
+    // LED page.
+    IMG_HIDDEN(ColorPaletteImage, 0),
+    IMG_HIDDEN(ColorPaletteCImage, 0),
+    IMG_HIDDEN(ColorSelectImage, 0),
+    IMG(ColorPulsatingBarImage, 237),
+    IMG(ColorBreatheBarImage, 238),
+    IMG(ColorRainbowBarImage, 239),
+    IMG(ColorPulsatingCheckImage, 337),
+    IMG(ColorBreatheCheckImage, 338),
+    IMG(ColorRainbowCheckImage, 339),
+    IMG(ColorLEDOffCheckImage, 340),
+    IMG(ColorSingleCheckImage, 341),
+    IMG(ColorPulsatingSliderImage, 437),
+    IMG(ColorBreatheSliderImage, 438),
+    IMG(ColorRainbowSliderImage, 439),
+    // Labels of the frame and the tabs.
+    LBL(Menu1Label, 2),
+    LBL(Menu2Label, 3),
+    LBL(Menu3Label, 4),
+    LBL(PageEQLabel, 23),
+    LBL(Page3DLabel, 24),
+    LBL(PageEffectLabel, 25),
+    LBL(PageMicLabel, 26),
+    LBL(PageVirtual7p1Label, 27),
+    LBL(PageLEDLabel, 228),
+    LBL(DeviceActiveLabel, 0),
+    LBL(SyncLabel, 28),
+    LBL(SettingLabel, 0),
+    LBL(SXLabel, 0),
+    LBL(FeaturesLabel, 0),
+    LBL(CompanyNameLabel, 0),
+    LBL(DeviceInLabel, 54),
+    LBL(DeviceOutLabel, 55),
+    // Labels of the equaliser page.
+    LBL(EQEQENLabel, 7),
+    LBL(EQ3DENLabel, 8),
+    LBL(EQResetLabel, 5),
+    LBL(EQS1Label, 9),
+    LBL(EQS2Label, 10),
+    LBL(EQS3Label, 11),
+    LBL(EQS4Label, 12),
+    LBL(EQ60HzLabel, 0),
+    LBL(EQ300HzLabel, 0),
+    LBL(EQ1200HzLabel, 0),
+    LBL(EQ3600HzLabel, 0),
+    LBL(EQ12000HzLabel, 0),
+    LBL(EQ60HzValueLabel, 29),
+    LBL(EQ300HzValueLabel, 30),
+    LBL(EQ1200HzValueLabel, 31),
+    LBL(EQ3600HzValueLabel, 32),
+    LBL(EQ12000HzValueLabel, 33),
+    // Labels of the 3D page.
+    LBL(D33DENLabel, 0),
+    LBL(D3FBMLabel, 13),
+    LBL(D3ResetLabel, 6),
+    LBL(D3LChannelLabel, 0),
+    LBL(D3RChannelLabel, 0),
+    LBL(D3ConnectLabel, 0),
+    LBL(D3LBetaValueLabel, 34),
+    LBL(D3LAlphaValueLabel, 35),
+    LBL(D3RBetaValueLabel, 36),
+    LBL(D3RAlphaValueLabel, 37),
+    // Labels of the effect page.
+    LBL(EffectNonLabel, 16),
+    LBL(EffectTheaterLabel, 17),
+    LBL(EffectBathroomLabel, 18),
+    LBL(EffectLivingroomLabel, 19),
+    LBL(EffectStoneGalleryLabel, 20),
+    // Labels of the microphone page.
+    LBL(MicBoostLabel, 21),
+    LBL(MicMuteLabel, 22),
+    LBL(MicMonitorLabel, 89),
+    LBL(MicGainLabel, 0),
+    LBL(MicValueLabel, 38),
+    // Labels of the virtual 7.1 page.
+    LBL(VirtualENLabel, 47),
+    LBL(VirtualResetLabel, 48),
+    LBL(VirtualClockwiseLabel, 49),
+    LBL(VirtualCounterclockwiseLabel, 50),
+    LBL(VirtualNarrowLabel, 52),
+    LBL(VirtualEnlargeLabel, 53),
+    // Labels of the LED page.
+    LBL(ColorPulsatingLabel, 0),
+    LBL(ColorBreatheLabel, 0),
+    LBL(ColorRainbowLabel, 0),
+    LBL(ColorSelectLabel, 0),
+    LBL(ColorEffectLabel, 0),
+    LBL(ColorLEDOffLabel, 0),
+    LBL(ColorSingleLabel, 0),
+    LBL(ColorSlowLabel, 0),
+    LBL(ColorFastLabel, 0),
+    // LED swatches.
+    SHP_HIDDEN(ColorPaletteShape, 190),
+    SHP(Color01Shape, 151),
+    SHP(Color02Shape, 152),
+    SHP(Color03Shape, 153),
+    SHP(Color04Shape, 154),
+    SHP(Color05Shape, 155),
+    SHP(Color06Shape, 156),
+    SHP(Color07Shape, 157),
+    SHP_HIDDEN(Color08Shape, 158),
+    SHP_HIDDEN(Color09Shape, 159),
+    SHP_HIDDEN(Color10Shape, 160),
+    SHP(ColorBreatheShape, 183),
+    SHP(ColorSingleShape, 184),
+    SHP_HIDDEN(ColorSelectShape, 190),
+    // Separators of the page-tab labels.
+    BVL(Bevel1),
+    BVL(Bevel2),
+    BVL(Bevel3),
+    BVL(Bevel4),
+    BVL(Bevel5),
+    // Not drawn, or drawn only on request.
+    CMP(BeeCheckBox, CheckBox),
+    CMP(DirectoryListBox, DirectoryListBox),
+    CMP(ListBoxLanguageMap, ListBox),
+    CMP(ListenToDeviceCheckBox, CheckBox),
+    CMP(MediaPlayer, MediaPlayer),
+    TMR(Timer, 20, true),
+    TMR(BeeTimer, 10, false),
+    TMR(BeePlayTimer, 100, false),
+    {L"SaveDialog", ComponentKind::SaveDialog, 0, false, 0, kProfileDialogFileName},
+    {L"OpenDialog", ComponentKind::OpenDialog, 0, false, 0, nullptr},
+    CMP(ColorDialog, ColorDialog),
+    CMP(ImageList, ImageList),
+    CMP(CTrayIcon, TrayIcon),
+    CMP(PopupMenu, PopupMenu),
+    MNU(LanguageMenu, L"Language"),
+    MNU(SkinMenu, L"Skin"),
+    MNU(ModeMenu, L"Plugin"),
+    MNU(CloseMenu, L"Close"),
+};
+
+const size_t kMainFormComponentCount = sizeof(kMainFormComponents) / sizeof(kMainFormComponents[0]);
+
+#define ON(component, event, handler) {L## #component, FormEvent::event, MainFormHandler::handler}
+#define IMAGE_BUTTON(component) ON(component, OnMouseDown, OnImageMouseDown), ON(component, OnMouseUp, OnImageMouseUp)
+#define LABEL_BUTTON(component) ON(component, OnMouseDown, OnLabelMouseDown), ON(component, OnMouseUp, OnLabelMouseUp)
+
+const EventBinding kMainFormEvents[] = {
+    {nullptr, FormEvent::OnCreate, MainFormHandler::FormCreate},
+    {nullptr, FormEvent::OnActivate, MainFormHandler::FormActivate},
+    {nullptr, FormEvent::OnDestroy, MainFormHandler::FormDestroy},
+    {nullptr, FormEvent::OnMouseDown, MainFormHandler::FormMouseDown},
+    ON(MainFormImage, OnMouseDown, FormMouseDown),
+    ON(MainLeftImage, OnMouseDown, FormMouseDown),
+    ON(DeviceActiveImage, OnMouseDown, FormMouseDown),
+    ON(LogoImage, OnMouseDown, FormMouseDown),
+    // The 38 image buttons.
+    IMAGE_BUTTON(CloseImage),
+    IMAGE_BUTTON(MinimizeImage),
+    IMAGE_BUTTON(Menu1Image),
+    IMAGE_BUTTON(Menu2Image),
+    IMAGE_BUTTON(Menu3Image),
+    IMAGE_BUTTON(EQEQENImage),
+    IMAGE_BUTTON(EQ3DENImage),
+    IMAGE_BUTTON(EQResetImage),
+    IMAGE_BUTTON(EQS1Image),
+    IMAGE_BUTTON(EQS2Image),
+    IMAGE_BUTTON(EQS3Image),
+    IMAGE_BUTTON(EQS4Image),
+    IMAGE_BUTTON(D33DENImage),
+    IMAGE_BUTTON(D3FBMImage),
+    IMAGE_BUTTON(D3AlphaImage),
+    IMAGE_BUTTON(D3BetaImage),
+    IMAGE_BUTTON(D3ResetImage),
+    IMAGE_BUTTON(EffectButtonNonImage),
+    IMAGE_BUTTON(EffectButtonTheaterImage),
+    IMAGE_BUTTON(EffectButtonBathroomImage),
+    IMAGE_BUTTON(EffectButtonLivingroomImage),
+    IMAGE_BUTTON(EffectButtonStoneGalleryImage),
+    IMAGE_BUTTON(MicBoostImage),
+    IMAGE_BUTTON(MicMuteImage),
+    IMAGE_BUTTON(MicMonitorImage),
+    IMAGE_BUTTON(PageEQImage),
+    IMAGE_BUTTON(Page3DImage),
+    IMAGE_BUTTON(PageEffectImage),
+    IMAGE_BUTTON(PageMicImage),
+    IMAGE_BUTTON(PageVirtual7p1Image),
+    IMAGE_BUTTON(PageLEDImage),
+    IMAGE_BUTTON(VirtualEnableImage),
+    IMAGE_BUTTON(VirtualResetImage),
+    IMAGE_BUTTON(VirtualClockwiseImage),
+    IMAGE_BUTTON(VirtualCounterclockwiseImage),
+    IMAGE_BUTTON(VirtualNarrowImage),
+    IMAGE_BUTTON(VirtualEnlargeImage),
+    IMAGE_BUTTON(LEDImage),
+    // The 28 button labels: the labels of those images but the page tabs', and SyncLabel.
+    LABEL_BUTTON(Menu1Label),
+    LABEL_BUTTON(Menu2Label),
+    LABEL_BUTTON(Menu3Label),
+    LABEL_BUTTON(EQEQENLabel),
+    LABEL_BUTTON(EQ3DENLabel),
+    LABEL_BUTTON(EQResetLabel),
+    LABEL_BUTTON(EQS1Label),
+    LABEL_BUTTON(EQS2Label),
+    LABEL_BUTTON(EQS3Label),
+    LABEL_BUTTON(EQS4Label),
+    LABEL_BUTTON(D33DENLabel),
+    LABEL_BUTTON(D3FBMLabel),
+    LABEL_BUTTON(D3ResetLabel),
+    LABEL_BUTTON(EffectNonLabel),
+    LABEL_BUTTON(EffectTheaterLabel),
+    LABEL_BUTTON(EffectBathroomLabel),
+    LABEL_BUTTON(EffectLivingroomLabel),
+    LABEL_BUTTON(EffectStoneGalleryLabel),
+    LABEL_BUTTON(MicBoostLabel),
+    LABEL_BUTTON(MicMuteLabel),
+    LABEL_BUTTON(MicMonitorLabel),
+    LABEL_BUTTON(VirtualENLabel),
+    LABEL_BUTTON(VirtualResetLabel),
+    LABEL_BUTTON(VirtualClockwiseLabel),
+    LABEL_BUTTON(VirtualCounterclockwiseLabel),
+    LABEL_BUTTON(VirtualNarrowLabel),
+    LABEL_BUTTON(VirtualEnlargeLabel),
+    LABEL_BUTTON(SyncLabel),
+    // The six page-tab labels.
+    ON(PageEQLabel, OnMouseDown, OnLabelPageMouseDown),
+    ON(Page3DLabel, OnMouseDown, OnLabelPageMouseDown),
+    ON(PageEffectLabel, OnMouseDown, OnLabelPageMouseDown),
+    ON(PageMicLabel, OnMouseDown, OnLabelPageMouseDown),
+    ON(PageVirtual7p1Label, OnMouseDown, OnLabelPageMouseDown),
+    ON(PageLEDLabel, OnMouseDown, OnLabelPageMouseDown),
+    // The twelve LED colour shapes.
+    ON(Color01Shape, OnMouseDown, OnShapeMouseDown),
+    ON(Color02Shape, OnMouseDown, OnShapeMouseDown),
+    ON(Color03Shape, OnMouseDown, OnShapeMouseDown),
+    ON(Color04Shape, OnMouseDown, OnShapeMouseDown),
+    ON(Color05Shape, OnMouseDown, OnShapeMouseDown),
+    ON(Color06Shape, OnMouseDown, OnShapeMouseDown),
+    ON(Color07Shape, OnMouseDown, OnShapeMouseDown),
+    ON(Color08Shape, OnMouseDown, OnShapeMouseDown),
+    ON(Color09Shape, OnMouseDown, OnShapeMouseDown),
+    ON(Color10Shape, OnMouseDown, OnShapeMouseDown),
+    ON(ColorBreatheShape, OnMouseDown, OnShapeMouseDown),
+    ON(ColorSingleShape, OnMouseDown, OnShapeMouseDown),
+    // Clicks.
+    ON(CloseImage, OnClick, CloseImageClick),
+    ON(MinimizeImage, OnClick, MinimizeImageClick),
+    ON(EQResetImage, OnClick, EQResetImageClick),
+    ON(EQResetLabel, OnClick, EQResetLabelClick),
+    ON(D3ResetImage, OnClick, D3ResetImageClick),
+    ON(D3ResetLabel, OnClick, D3ResetLabelClick),
+    ON(VirtualResetImage, OnClick, VirtualResetImageClick),
+    ON(VirtualResetLabel, OnClick, VirtualResetLabelClick),
+    ON(PageLEDImage, OnClick, PageLEDClick),
+    ON(PageLEDLabel, OnClick, PageLEDLabelClick),
+    ON(ColorBreatheCheckImage, OnClick, ColorBreatheCheckImageClick),
+    ON(ColorRainbowCheckImage, OnClick, ColorRainbowCheckImageClick),
+    ON(ColorPulsatingCheckImage, OnClick, ColorPulsatingCheckImageClick),
+    ON(ColorLEDOffCheckImage, OnClick, ColorLEDOffCheckImageClick),
+    ON(ColorSingleCheckImage, OnClick, ColorSingleCheckImageClick),
+    ON(BeeCheckBox, OnClick, BeeCheckBoxClick),
+    ON(CloseMenu, OnClick, CloseMenuClick),
+    // The LED speed sliders.
+    ON(ColorBreatheSliderImage, OnMouseDown, ColorBreatheSliderImageMouseDown),
+    ON(ColorBreatheSliderImage, OnMouseMove, ColorBreatheSliderImageMouseMove),
+    ON(ColorBreatheSliderImage, OnMouseUp, ColorBreatheSliderImageMouseUp),
+    ON(ColorRainbowSliderImage, OnMouseDown, ColorRainbowSliderImageMouseDown),
+    ON(ColorRainbowSliderImage, OnMouseMove, ColorRainbowSliderImageMouseMove),
+    ON(ColorRainbowSliderImage, OnMouseUp, ColorRainbowSliderImageMouseUp),
+    ON(ColorPulsatingSliderImage, OnMouseDown, ColorPulsatingSliderImageMouseDown),
+    ON(ColorPulsatingSliderImage, OnMouseMove, ColorPulsatingSliderImageMouseMove),
+    ON(ColorPulsatingSliderImage, OnMouseUp, ColorPulsatingSliderImageMouseUp),
+    // Timers and the tray icon.
+    ON(Timer, OnTimer, TimerTimer),
+    ON(BeeTimer, OnTimer, BeeTimerTimer),
+    ON(BeePlayTimer, OnTimer, BeePlayTimerTimer),
+    ON(CTrayIcon, OnRestore, CTrayIconRestore),
+};
+
+const size_t kMainFormEventCount = sizeof(kMainFormEvents) / sizeof(kMainFormEvents[0]);
+
+const wchar_t* ClassNameOf(ComponentKind kind) {
+  switch (kind) {
+    case ComponentKind::Image: return L"TImage";
+    case ComponentKind::Label: return L"TLabel";
+    case ComponentKind::Shape: return L"TShape";
+    case ComponentKind::Bevel: return L"TBevel";
+    case ComponentKind::CheckBox: return L"TCheckBox";
+    case ComponentKind::ListBox: return L"TListBox";
+    case ComponentKind::DirectoryListBox: return L"TDirectoryListBox";
+    case ComponentKind::MediaPlayer: return L"TMediaPlayer";
+    case ComponentKind::Timer: return L"TTimer";
+    case ComponentKind::SaveDialog: return L"TSaveDialog";
+    case ComponentKind::OpenDialog: return L"TOpenDialog";
+    case ComponentKind::ColorDialog: return L"TColorDialog";
+    case ComponentKind::ImageList: return L"TImageList";
+    case ComponentKind::TrayIcon: return L"TCTrayIcon";
+    case ComponentKind::PopupMenu: return L"TPopupMenu";
+    case ComponentKind::MenuItem: return L"TMenuItem";
+  }
+  return L"TComponent";
+}
+
+const ComponentDef* FindComponentDef(const wchar_t* name) {
+  int i = CreationIndexOf(name);
+  return i < 0 ? nullptr : &kMainFormComponents[i];
+}
+
+int CreationIndexOf(const wchar_t* name) {
+  for (size_t i = 0; i < kMainFormComponentCount; ++i)
+    if (std::wcscmp(kMainFormComponents[i].name, name) == 0) return (int)i;
+  return -1;
+}
+
+const ComponentDef* FindDefByTag(ComponentKind kind, int tag) {
+  for (size_t i = kMainFormComponentCount; i-- > 0;) {
+    const ComponentDef& d = kMainFormComponents[i];
+    if (d.kind == kind && d.tag == tag) return &d;
+  }
+  return nullptr;
+}
+
+}  // namespace vel::panel

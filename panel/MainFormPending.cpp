@@ -1,0 +1,101 @@
+// Operations of the main window that belong to its pages and appearance and
+// are not part of this build yet. Each one only records its call in the
+// window's journal and changes nothing; the page that owns it replaces it.
+#include <string>
+
+#include "panel/AudioMainForm.h"
+
+namespace vel::panel {
+
+namespace {
+
+std::wstring Args() { return L""; }
+template <class... Rest>
+std::wstring Args(int first, Rest... rest) {
+  std::wstring tail = Args(rest...);
+  return std::to_wstring(first) + (tail.empty() ? L"" : L"," + tail);
+}
+void Call(const wchar_t* name, const std::wstring& args = L"") { JournalCall(std::wstring(name) + L"(" + args + L")"); }
+
+}  // namespace
+
+// Appearance.
+void TAudioMainForm::ReadUserDefaults(wchar_t*, wchar_t*) { Call(L"ReadUserDefaults"); }
+int TAudioMainForm::BuildLanguageMenu() { Call(L"BuildLanguageMenu"); return 0; }
+int TAudioMainForm::BuildSkinMenu() { Call(L"BuildSkinMenu"); return 0; }
+int TAudioMainForm::BuildPluginMenu() { Call(L"BuildPluginMenu"); return 0; }
+void TAudioMainForm::LoadLanguage(const wchar_t* language) { Call(L"LoadLanguage", language); }
+void TAudioMainForm::ApplyLanguageTexts() { Call(L"ApplyLanguageTexts"); }
+void TAudioMainForm::LoadWindowRegion(const std::string& path) { Call(L"LoadWindowRegion", FromSystemCodePage(path)); }
+void TAudioMainForm::LoadSkinSettings(const wchar_t* skin) { Call(L"LoadSkinSettings", skin); }
+void TAudioMainForm::ApplySkin() { Call(L"ApplySkin"); }
+void TAudioMainForm::ShowPage(int page) { Call(L"ShowPage", Args(page)); }
+void TAudioMainForm::ApplyImageRecord(const SkinImageRecord& record, TImage* control) {
+  Call(L"ApplyImageRecord", (control ? control->Name : std::wstring()) + L"," + record.file);
+}
+void TAudioMainForm::ApplyLabelTextRecord(LabelTextRecord& record, TControl* control, int up) {
+  Call(L"ApplyLabelTextRecord", (control ? control->Name : std::wstring()) + L"," + record.text + L"," + Args(up));
+}
+// Device.
+void TAudioMainForm::StartupDeviceDetection() { Call(L"StartupDeviceDetection"); }
+void TAudioMainForm::StartupDeviceSends() { Call(L"StartupDeviceSends"); }
+void TAudioMainForm::WMDeviceChange(TMessage& message) { Call(L"WMDeviceChange", Args((int)message.WParam)); }
+// Equaliser.
+void TAudioMainForm::InitEQ() { Call(L"InitEQ"); }
+void TAudioMainForm::RefreshEQ(int preset) { Call(L"RefreshEQ", Args(preset)); }
+void TAudioMainForm::StoreEQPreset(int preset) { Call(L"StoreEQPreset", Args(preset)); }
+void TAudioMainForm::LoadEQPreset(int preset) { Call(L"LoadEQPreset", Args(preset)); }
+void TAudioMainForm::ShowEQPresetButtons(int preset) { Call(L"ShowEQPresetButtons", Args(preset)); }
+void TAudioMainForm::SetEQEnable(int on) { Call(L"SetEQEnable", Args(on)); }
+void TAudioMainForm::SetEQOn(int on) { Call(L"SetEQOn", Args(on)); }
+void TAudioMainForm::SetEQ3DEnable(int on) { Call(L"SetEQ3DEnable", Args(on)); }
+void TAudioMainForm::ResetEQ() { Call(L"ResetEQ"); }
+void TAudioMainForm::WriteEQBand(int tag, int sync) { Call(L"WriteEQBand", Args(tag, sync)); }
+// 3D and effects.
+void TAudioMainForm::Init3D() { Call(L"Init3D"); }
+void TAudioMainForm::ResetEffect() { Call(L"ResetEffect"); }
+void TAudioMainForm::ShowEffectButtons(int effect) { Call(L"ShowEffectButtons", Args(effect)); }
+void TAudioMainForm::Reset3D() { Call(L"Reset3D"); }
+void TAudioMainForm::SetFBM(int on) { Call(L"SetFBM", Args(on)); }
+void TAudioMainForm::Set3DOn(int on) { Call(L"Set3DOn", Args(on)); }
+void TAudioMainForm::Cycle3DPicture(int tag, int*) { Call(L"Cycle3DPicture", Args(tag)); }
+void TAudioMainForm::Move3DSlider(const std::wstring& name, int alphaMode, int betaMode, int top) {
+  Call(L"Move3DSlider", name + L"," + Args(alphaMode, betaMode, top));
+}
+void TAudioMainForm::WriteLeft3D(int sync) { Call(L"WriteLeft3D", Args(sync)); }
+void TAudioMainForm::WriteRight3D(int sync) { Call(L"WriteRight3D", Args(sync)); }
+void TAudioMainForm::Show3DValues() { Call(L"Show3DValues"); }
+// Microphone.
+void TAudioMainForm::StartMicStartup() { Call(L"StartMicStartup"); }
+void TAudioMainForm::StartMicMeter() { Call(L"StartMicMeter"); }
+void TAudioMainForm::StopMicMeter() { Call(L"StopMicMeter"); }
+void TAudioMainForm::SetMicBoost(int on) { Call(L"SetMicBoost", Args(on)); }
+void TAudioMainForm::SetMicMute(int on) { Call(L"SetMicMute", Args(on)); }
+void TAudioMainForm::SetMicMonitor(int on) { Call(L"SetMicMonitor", Args(on)); }
+void TAudioMainForm::SetMicVolume(int percent) { Call(L"SetMicVolume", Args(percent)); }
+void TAudioMainForm::ReadMicVolume() { Call(L"ReadMicVolume"); }
+void TAudioMainForm::OnWaveInData(TMessage&) { Call(L"OnWaveInData"); }
+// Virtual 7.1.
+void TAudioMainForm::ComputeVirtual71(BYTE*) { Call(L"ComputeVirtual71"); }
+void TAudioMainForm::SendVirtual71(const BYTE*) { Call(L"SendVirtual71"); }
+void TAudioMainForm::LoadVirtual71Defaults() { Call(L"LoadVirtual71Defaults"); }
+void TAudioMainForm::ResetVirtual71() { Call(L"ResetVirtual71"); }
+void TAudioMainForm::ShowBeeImage(bool show) { Call(L"ShowBeeImage", Args(show ? 1 : 0)); }
+// Profiles.
+void TAudioMainForm::LoadDefaultProfile(const wchar_t* folder) { Call(L"LoadDefaultProfile", folder); }
+void TAudioMainForm::LoadLastProfile(const wchar_t* folder) { Call(L"LoadLastProfile", folder); }
+void TAudioMainForm::SaveLastProfile(const wchar_t* folder) { Call(L"SaveLastProfile", folder); }
+void TAudioMainForm::SaveProfileAs() { Call(L"SaveProfileAs"); }
+void TAudioMainForm::OpenProfile() { Call(L"OpenProfile"); }
+// LED, tray, secondary windows.
+void TAudioMainForm::InitMultiColorLED() { Call(L"InitMultiColorLED"); }
+void TAudioMainForm::TurnLEDOff() { Call(L"TurnLEDOff"); }
+bool TAudioMainForm::LEDWindowShowing() const { return false; }  // no LED window in this build
+void TAudioMainForm::UncheckPluginItems() { Call(L"UncheckPluginItems", Args(m_iPluginCount)); }
+void TAudioMainForm::ShowAboutBox() { Call(L"ShowAboutBox"); }
+void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) {
+  auto* component = dynamic_cast<TComponent*>(sender);
+  Call(L"Handler", Args((int)handler) + L"," + (component ? component->Name : std::wstring()));
+}
+
+}  // namespace vel::panel

@@ -1,0 +1,45 @@
+#pragma once
+// The picture and text records the main window holds for its controls: one
+// SkinImageRecord per skin picture (filled from SkinSetting.ini) and one
+// LabelTextRecord per language text (filled from Language.ini), and the
+// numbers of the records the window's own code names.
+#include <windows.h>
+
+namespace vel::panel {
+
+struct SkinImageRecord {
+  wchar_t file[64];  // picture file inside the skin folder; empty = no picture
+  INT32 left;
+  INT32 top;
+  INT32 width;
+  INT32 height;
+  INT32 page;  // PageId
+  bool hasLeft;
+  bool hasTop;
+  bool hasWidth;
+  bool hasHeight;
+};
+
+struct LabelTextRecord {
+  wchar_t text[128];  // "" or "(null)" hides the label
+  INT32 colorUp;      // TColor
+  INT32 colorDown;
+  wchar_t font[64];
+  INT32 fontSize;
+  INT32 left, top, width, height;
+  INT32 page;  // PageId
+  BYTE hasColorUp, hasColorDown, hasFont, hasFontSize, hasLeft, hasTop, hasWidth, hasHeight;
+};
+
+constexpr int kSkinImageRecordCount = 191;
+constexpr int kLabelTextRecordCount = 65;
+
+// The record number of a skin key ("EQEQENImageUp" ...) or of a language key
+// ("LabelEQEnable" ...); -1 for a key the skin or language file does not have.
+int SkinRecordIndex(const wchar_t* key);
+int LabelRecordIndex(const wchar_t* key);
+
+// Record 19: the LED page's left picture, which no skin key fills.
+constexpr int kLEDPageLeftRecord = 19;
+
+}  // namespace vel::panel

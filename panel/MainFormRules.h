@@ -1,0 +1,76 @@
+#pragma once
+// Small start-up rules of the main window: the resolution folder of the skin
+// and language trees, the Windows version code, the file test on 8-bit paths,
+// the registered window messages the three programs signal one another with,
+// and the lenient number reading of the configuration's Version keys.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace vel::panel {
+
+// The resolution folder for a screen area (width x height in pixels):
+// 2,073,601 or more "1920x1080\", above 1,049,088 "1366x768\", above 518,400
+// "960x540\", else empty. A screen of exactly 1920 x 1080 gets "1366x768\".
+std::wstring ResolutionFolderForArea(long long area);
+
+// The folder by screen area, emptied when the chosen skin has no
+// SkinSetting.ini under it (<exeDir><skinFolderName>\<folder><skin>\), so that
+// skins and languages come from the trees' top level. `fileExists` tests an
+// 8-bit path (CheckFileExists in the program).
+std::wstring ChooseResolutionFolder(long long area, const std::string& exeDir, const std::wstring& skinFolderName,
+                                    const std::wstring& skin,
+                                    const std::function<int(const std::string&)>& fileExists);
+
+// The screen area the program goes by: SM_CXSCREEN x SM_CYSCREEN.
+long long ScreenArea();
+
+// 1 when the file named by the 8-bit (system code page) path exists, else 0.
+// A folder of that name is no file.
+int CheckFileExists(const std::string& path);
+
+// The version code of the platform and version GetVersionExW reports:
+// 1 9x 4.10, 3 9x 4.90, 2 NT 5.0, 4 NT 5.1, 6 NT 6 or later, 0 anything else.
+BYTE VersionCodeFor(DWORD platformId, DWORD major, DWORD minor);
+
+// Asks the system with the extended record, then the plain one; 0 when both
+// fail. `getVersion` defaults to GetVersionExW.
+BYTE GetWindowsVersionCode(const std::function<BOOL(OSVERSIONINFOW*)>& getVersion = {});
+
+// The registered window messages.
+constexpr const wchar_t* kMsgAppExitName = L"WM_NRX47xxAPP_EXIT";
+constexpr const wchar_t* kMsgEffectExitName = L"WM_AUDIO_EFFECT_EXIT";
+constexpr const wchar_t* kMsgExitResumeName = L"WM_APP_EXIT_RESUME";
+
+struct PanelMessageIds {
+  UINT appExit = 0;
+  UINT effectExit = 0;
+  UINT exitResume = 0;
+};
+// Registers the three names in the order above.
+PanelMessageIds RegisterPanelMessages();
+
+// The broadcast convention of the programs: register the name right before,
+// then SendMessageTimeoutW to HWND_BROADCAST with wParam 0, lParam 0,
+// SMTO_NORMAL and the time-out; the results are not read.
+void BroadcastRegisteredMessage(const wchar_t* name, UINT timeoutMs);
+
+// The lenient conversion of OldVersion and DefaultIni: after optional blanks
+// and a sign, the decimal digits up to the first other character; 0 when the
+// text does not begin with a digit.
+int LenientInt(const std::wstring& text);
+
+// The program folder (with its trailing backslash) of an executable path, in
+// the system code page.
+std::string ExeFolderOf(const std::wstring& exePath);
+
+// Wide text to and from the system code page.
+std::string ToSystemCodePage(const std::wstring& text);
+std::wstring FromSystemCodePage(const std::string& text);
+
+// Copies text through a buffer of `size` characters (the last one ends the
+// text), as the tray hint, the title and the icon file name are taken.
+std::wstring ThroughBuffer(const std::wstring& text, size_t size);
+
+}  // namespace vel::panel

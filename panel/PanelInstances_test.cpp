@@ -1,0 +1,109 @@
+// Two real control panels: the second one finds the first through the
+// instance mutex, restores its minimised window and ends without a window of
+// its own and without touching the device or the profiles; the installer's
+// exit message closes the first.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "panel/MainFormRules.h"
+#include "support/testing/DebugCatch.h"
+#include "support/testing/TestSupport.h"
+
+using namespace vel::testing;
+
+namespace {
+
+struct Search {
+  DWORD pid;
+  const wchar_t* className;
+  HWND found;
+};
+
+BOOL CALLBACK FindWindowOf(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<Search*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  wchar_t cls[64] = {};
+  GetClassNameW(window, cls, 64);
+  if ((search->pid == 0 || pid == search->pid) && std::wstring(cls) == search->className) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND WaitForWindow(const wchar_t* className, DWORD timeoutMs, bool visible) {
+  for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
+    Search search{0, className, nullptr};
+    EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
+    if (search.found && (!visible || IsWindowVisible(search.found))) return search.found;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+bool Has(const CaughtRun& run, const std::wstring& fragment) {
+  return std::any_of(run.strings.begin(), run.strings.end(),
+                     [&](const std::wstring& s) { return s.find(fragment) != std::wstring::npos; });
+}
+
+}  // namespace
+
+TEST(PanelInstances, SecondStartRestoresTheFirstAndEndsQuietly) {
+  const std::wstring panel = L"\"" + BinFolder() + L"velpanel.exe\" -servicestart";
+  CaughtRun first;
+  std::thread firstRun([&] { first = RunUnderDebugCatch(panel, 60000); });
+
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
+  HWND appWindow = WaitForWindow(L"TApplication", 1000, false);
+  ASSERT_NE(mainWindow, nullptr);
+  ASSERT_NE(appWindow, nullptr);
+  ShowWindow(appWindow, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(appWindow));
+
+  CaughtRun second = RunUnderDebugCatch(panel, 20000);
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_TRUE(Has(second, L"FormCreate"));
+  EXPECT_TRUE(Has(second, L"another instance runs"));
+  // It stopped before the device, the vendor library and the profiles, and
+  // was never shown.
+  EXPECT_FALSE(Has(second, L"Open_DLLNX_UsbAudio47xx start"));
+  EXPECT_FALSE(Has(second, L"FormActivate"));
+  EXPECT_FALSE(IsIconic(appWindow));
+
+  // The installer's exit message ends the first through its destruction.
+  vel::panel::BroadcastRegisteredMessage(vel::panel::kMsgAppExitName, 100);
+  firstRun.join();
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_TRUE(Has(first, L"Open_DLLNX_UsbAudio47xx start"));
+  EXPECT_TRUE(Has(first, L"FormActivate"));
+  EXPECT_FALSE(Has(first, L"Exception"));
+}
+
+// The demo build journals every call into the emulated device: the first
+// panel's start-up reaches the device, a second one started beside it does not.
+TEST(PanelInstances, DemoBuildShowsTheMainWindowAndASecondDemoLeavesTheDeviceAlone) {
+  TempFolder temp;
+  const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
+  SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", temp.File(L"first.txt").c_str());
+  CaughtRun demo;
+  std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 60000); });
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
+  EXPECT_NE(mainWindow, nullptr);
+
+  SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", temp.File(L"second.txt").c_str());
+  CaughtRun second = RunUnderDebugCatch(demoLine, 20000);
+  SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", nullptr);
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_TRUE(Has(second, L"another instance runs"));
+  EXPECT_EQ(ReadFileBytes(temp.File(L"second.txt")), "");
+
+  if (mainWindow) PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+  run.join();
+  EXPECT_EQ(demo.exitCode, 0);
+  EXPECT_TRUE(Has(demo, L"FormCreate"));
+  EXPECT_NE(ReadFileBytes(temp.File(L"first.txt")), "");
+}

@@ -6,9 +6,13 @@ namespace vel::panel {
 
 std::optional<uint16_t> EqGainFromSliderTop(int sliderTop, int travelTop, int travel) {
   if (travel <= 0) return std::nullopt;
-  // Signed 32-bit, truncating toward zero; callers keep the slider on its
-  // travel, so the product stays small.
-  const int32_t q = static_cast<int32_t>(static_cast<int64_t>(sliderTop - travelTop) * 1024 / travel);
+  // A slider off its track (a skin can place it there) counts as at the
+  // nearer end, so the gain keeps within 512..2559.
+  int64_t offset = static_cast<int64_t>(sliderTop) - travelTop;
+  if (offset < 0) offset = 0;
+  if (offset > travel) offset = travel;
+  // Truncating toward zero.
+  const int32_t q = static_cast<int32_t>(offset * 1024 / travel);
   uint16_t g = static_cast<uint16_t>(1536 - q);
   if (g > 1024) g = static_cast<uint16_t>((g - 1024) * 3 + 1023);
   return g;

@@ -17,6 +17,7 @@ constexpr uint16_t kEqGainMax = 0xFFF;  // 12 significant bits
 // The gain of a slider whose top lies at `sliderTop`, on a travel that starts
 // at `travelTop` and is `travel` pixels long. No value when the travel is not
 // positive (a skin without slider travel): the slider cannot express a gain.
+// A slider above or below its travel gives the gain of the nearer end.
 std::optional<uint16_t> EqGainFromSliderTop(int sliderTop, int travelTop, int travel);
 
 // The slider's offset from the top of its travel that shows `gain`, kept

@@ -56,6 +56,9 @@ TEST(EqualiserGain, GainsBeyondTheTravelSitAtItsEnds) {
   EXPECT_EQ(EqSliderOffsetFromGain(511, 150), 150);
   EXPECT_EQ(EqSliderOffsetFromGain(0xFFF, 150), 0);
   EXPECT_EQ(EqGainText(0xFFF), L"fff");
+  // A slider off its track counts as at the nearer end.
+  EXPECT_EQ(EqGainFromSliderTop(-500, 100, 150), std::optional<uint16_t>(2559));
+  EXPECT_EQ(EqGainFromSliderTop(900, 100, 150), std::optional<uint16_t>(512));
   EXPECT_EQ(EqGainText(0), L"0");
 }
 

@@ -214,22 +214,9 @@ TEST_F(EqualiserRoadTest, DISABLED_Benchmark) {
   MainFormJournal previous = SetMainFormJournal([&](const std::wstring& call) {
     if (call.rfind(L"StoreEQPreset(", 0) == 0) closed = Clock::now();
   });
-  Post(WM_LBUTTONDOWN, 45, 170);
-  std::vector<double> panel;
-  for (int i = 0; i < kMoves; ++i) {
-    const int y = 110 + (i % 120);
-    cursor_ = form_->ClientToScreen(POINT{45, y});
-    const Clock::time_point posted = Clock::now();
-    PostMessageW(form_->Handle, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(45, y));
-    Application->ProcessMessages();  // the move, then the repaint (not counted)
-    panel.push_back(std::chrono::duration<double, std::micro>(closed - posted).count());
-  }
-  Post(WM_LBUTTONUP, 45, 110);
-  SetMainFormJournal(previous);
-
-  std::vector<double> direct;
-  for (int i = 0; i < kMoves; ++i) {
-    const Clock::time_point start = Clock::now();
+  // The same reports straight to the emulated device: both opens, the
+  // enable re-send on the inner handle, the band's registers on the outer.
+  auto direct = [](int i) {
     HANDLE outer = OpenHidDevice(velemu::kDefaultVendorId, velemu::kDefaultProductId);
     HANDLE inner = OpenHidDevice(velemu::kDefaultVendorId, velemu::kDefaultProductId);
     uint8_t value = 0;
@@ -241,14 +228,31 @@ TEST_F(EqualiserRoadTest, DISABLED_Benchmark) {
     HidWriteRegister(outer, 0x121, 0x04);
     HidSendEmptyReport(outer);
     CloseDeviceHandle(outer);
-    direct.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  };
+  // Panel moves and direct writes take turns, so both meet the same load.
+  Post(WM_LBUTTONDOWN, 45, 170);
+  std::vector<double> panelTimes, directTimes;
+  for (int i = 0; i < kMoves; ++i) {
+    const Clock::time_point start = Clock::now();
+    direct(i);
+    directTimes.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+
+    const int y = 110 + (i % 120);
+    cursor_ = form_->ClientToScreen(POINT{45, y});
+    const Clock::time_point posted = Clock::now();
+    PostMessageW(form_->Handle, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(45, y));
+    Application->ProcessMessages();  // the move, then the repaint (not counted)
+    panelTimes.push_back(std::chrono::duration<double, std::micro>(closed - posted).count());
   }
+  Post(WM_LBUTTONUP, 45, 110);
+  SetMainFormJournal(previous);
+
   // Medians: single moves now and then wait for the display server.
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
-  const double p = median(panel), d = median(direct);
+  const double p = median(panelTimes), d = median(directTimes);
   std::printf("equaliser slider move (median of %d): panel %.1f us, direct %.1f us, ratio %.2f (goal <= 1.2)\n",
               kMoves, p, d, p / d);
 }

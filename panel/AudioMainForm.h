@@ -18,6 +18,7 @@
 #include "panel/MainFormRules.h"
 #include "support/AudioConfig.h"
 #include "ui/Application.h"
+#include "ui/FormTable.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
@@ -89,6 +90,10 @@ class TAudioMainForm : public TForm {
   void ShowNotReadyWarning();
 
   void LoadTrayIcon();
+
+  // The form description in the form library's table format, built from
+  // the component and event tables of MainFormComponents.h.
+  static const std::vector<vel::ComponentDef<TAudioMainForm>>& Table();
 
   // A component of the form by name, of the expected class (nullptr otherwise).
   template <class T>

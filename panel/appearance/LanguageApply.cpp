@@ -160,7 +160,7 @@ void LayOutTabBevels(const std::function<TControl*(const wchar_t* name)>& contro
   virtual7p1->Left = right(bevel4) + 5;
 }
 
-void ApplyLanguageTexts(LabelTextRecord* records, const LanguageApplyState& state,
+void ApplyLanguageTextsTo(LabelTextRecord* records, const LanguageApplyState& state,
                         const LanguageApplyTarget& target) {
   // 1. The frame's labels and the page tabs.
   for (const LabelBinding& b : kTabs) Apply(records, b, state, target);

@@ -61,7 +61,7 @@ struct LanguageApplyTarget {
 // Applies records 0 to 52 and 56 to 64 onto their labels in the window's
 // order. Records 10 (no driver), 53, 54 (about box) and 55 (warning) are used
 // elsewhere and not applied. A control the window lacks is skipped.
-void ApplyLanguageTexts(LabelTextRecord* records, const LanguageApplyState& state,
+void ApplyLanguageTextsTo(LabelTextRecord* records, const LanguageApplyState& state,
                         const LanguageApplyTarget& target);
 
 // The bevel layout alone (step of ApplyLanguageTexts, only while Bevel2 is

@@ -41,7 +41,7 @@ std::string UserDefaultsPath(const wchar_t* profileFolder) {
   return Narrow(appData) + "\\" + Narrow(profileFolder ? profileFolder : L"") + "\\AudioConfig.cfg";
 }
 
-void ReadUserDefaults(const wchar_t* profileFolder, wchar_t* language, wchar_t* skin) {
+void ReadUserDefaultsFrom(const wchar_t* profileFolder, wchar_t* language, wchar_t* skin) {
   std::string path = UserDefaultsPath(profileFolder);
   if (!PlainFileExists(path)) return;
   std::wstring value = ReadLanguageValue(path, L"Language", L"DefaultLanguage");

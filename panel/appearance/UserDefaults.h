@@ -15,7 +15,7 @@ std::string UserDefaultsPath(const wchar_t* profileFolder);
 // When the per-user file exists: language = [Language] DefaultLanguage and
 // skin = [Skin] DefaultSkin (each a buffer of 128 characters, names cut to
 // 127; a missing key gives ""). When it does not exist both stay as they are.
-void ReadUserDefaults(const wchar_t* profileFolder, wchar_t* language, wchar_t* skin);
+void ReadUserDefaultsFrom(const wchar_t* profileFolder, wchar_t* language, wchar_t* skin);
 
 // The sub-folders of `folder` (a Windows path ending with "\"), without "."
 // and "..", sorted by name without regard to case: the order in which the

@@ -139,6 +139,16 @@ void ApplyTextRecordToLabel(LabelTextRecord& record, TControl* control, int up, 
   if (record.hasHeight) control->Height = int(record.height);
 }
 
+const wchar_t* LanguageLabelControl(int record) {
+  if (record == 9 || record == 11) return L"DeviceActiveLabel";
+  if (record == 14) return L"SXLabel";
+  for (const LabelBinding& b : kTabs)
+    if (b.record == record) return b.control;
+  for (const LabelBinding& b : kLabels)
+    if (b.record == record) return b.control;
+  return nullptr;
+}
+
 void LayOutTabBevels(const std::function<TControl*(const wchar_t* name)>& control) {
   TControl* bevel2 = control(L"Bevel2");
   TControl* bevel3 = control(L"Bevel3");

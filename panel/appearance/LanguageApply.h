@@ -64,6 +64,11 @@ struct LanguageApplyTarget {
 void ApplyLanguageTextsTo(LabelTextRecord* records, const LanguageApplyState& state,
                         const LanguageApplyTarget& target);
 
+// The name of the main window's label that shows record `record`
+// (DeviceActiveLabel for 9 and 11); nullptr for records 10 and 53 to 55, which
+// other windows and the device code show, and for numbers out of range.
+const wchar_t* LanguageLabelControl(int record);
+
 // The bevel layout alone (step of ApplyLanguageTexts, only while Bevel2 is
 // visible): Bevel2 after PageEQLabel, PageEffectLabel 5 pixels after Bevel2,
 // Bevel3 after it, PageMicLabel, Bevel4, PageVirtual7p1Label likewise.

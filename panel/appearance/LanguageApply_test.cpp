@@ -198,6 +198,19 @@ TEST_F(LanguageApplyTest, EveryLabelGetsItsRecordInTheWindowsOrder) {
   EXPECT_EQ(L(L"Page3DLabel")->Font->Color.Get(), 1004);
 }
 
+TEST(LanguageLabels, RecordsToTheirLabels) {
+  EXPECT_STREQ(LanguageLabelControl(0), L"Menu1Label");
+  EXPECT_STREQ(LanguageLabelControl(8), L"PageLEDLabel");
+  EXPECT_STREQ(LanguageLabelControl(9), L"DeviceActiveLabel");
+  EXPECT_STREQ(LanguageLabelControl(11), L"DeviceActiveLabel");
+  EXPECT_STREQ(LanguageLabelControl(14), L"SXLabel");
+  EXPECT_STREQ(LanguageLabelControl(20), L"EQ3DENLabel");
+  EXPECT_STREQ(LanguageLabelControl(46), L"MicMonitorLabel");
+  EXPECT_STREQ(LanguageLabelControl(50), L"VirtualNarrowLabel");
+  EXPECT_STREQ(LanguageLabelControl(56), L"ColorPulsatingLabel");
+  for (int record : {10, 53, 54, 55, -1, 65}) EXPECT_EQ(LanguageLabelControl(record), nullptr) << record;
+}
+
 TEST_F(LanguageApplyTest, DownColourWhileTheControlsStateHolds) {
   const struct {
     const char* what;

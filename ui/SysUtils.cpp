@@ -97,14 +97,12 @@ std::vector<std::wstring> SplitCommandLine(const std::wstring& line) {
 }
 } // namespace vel
 
-// support/CommandLine.cpp defines the same two functions; a program that links
-// both objects takes those (weak here, so the two never clash at link time).
-__attribute__((weak)) int ParamCount() {
+int ParamCount() {
   const int n = (int)vel::SplitCommandLine(GetCommandLineW()).size() - 1;
   return n > 0 ? n : 0;
 }
 
-__attribute__((weak)) std::wstring ParamStr(int index) {
+std::wstring ParamStr(int index) {
   if (index == 0) {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {

@@ -12,6 +12,9 @@
 #include <functional>
 #include <string>
 
+#include "device/DeviceRecordPacking.h"
+#include "device/DeviceRecords.h"
+#include "device/DeviceRegisterShadow.h"
 #include "panel/ControlTag.h"
 #include "panel/MainFormComponents.h"
 #include "panel/MainFormRecords.h"
@@ -197,6 +200,7 @@ class TAudioMainForm : public TForm {
   HDEVNOTIFY m_hDeviceNotify = nullptr;
   int m_iPresetSliderTop[4][5] = {};
   int m_iMicLevel = 0;
+  // m_Speakers, m_Bee and m_SavedSpeakers come with the virtual 7.1 page.
   BYTE m_bDragging = 0;
   POINT m_ptDragCursor{0, 0};
   TControl* m_pDragControl = nullptr;
@@ -235,8 +239,15 @@ class TAudioMainForm : public TForm {
   int m_iOldVersion = 0;
   int m_iDefaultIni = 0;
   int m_bEndpointFound = 0;
+  vel::DeviceDefaultBlock m_DeviceParams{};
+  vel::EqBandRecord m_EQRecord{};
+  vel::Effect3DRecord m_3DRecord{};
+  vel::DeviceRegisterShadow m_RegisterShadow{};
   LabelTextRecord m_LabelText[kLabelTextRecordCount] = {};
   SkinImageRecord m_SkinImage[kSkinImageRecordCount] = {};
+  // m_MultiLanguage comes with the secondary windows.
+  void* m_pWaveBuffer[2] = {};
+  WAVEHDR* m_pWaveHeader[2] = {};
   BYTE m_byWindowsVersion = 0;
   AudioConfigInfo m_Config;
   int m_bActivated = 0;

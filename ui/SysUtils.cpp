@@ -77,49 +77,6 @@ int StrToIntLenient(const std::wstring& text) {
 std::wstring IntToStr(int value) { return std::to_wstring(value); }
 
 namespace vel {
-std::vector<std::wstring> SplitCommandLine(const std::wstring& line) {
-  std::vector<std::wstring> items;
-  size_t i = 0;
-  const size_t n = line.size();
-  for (;;) {
-    while (i < n && line[i] <= L' ') ++i;
-    if (i >= n) break;
-    std::wstring item;
-    bool quoted = false;
-    while (i < n && (quoted || line[i] > L' ')) {
-      if (line[i] == L'"') quoted = !quoted;
-      else item += line[i];
-      ++i;
-    }
-    items.push_back(std::move(item));
-  }
-  return items;
-}
-} // namespace vel
-
-int ParamCount() {
-  const int n = (int)vel::SplitCommandLine(GetCommandLineW()).size() - 1;
-  return n > 0 ? n : 0;
-}
-
-std::wstring ParamStr(int index) {
-  if (index == 0) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-      DWORD got = GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
-      if (got < path.size()) {
-        path.resize(got);
-        return path;
-      }
-      path.resize(path.size() * 2);
-    }
-  }
-  auto items = vel::SplitCommandLine(GetCommandLineW());
-  if (index < 0 || index >= (int)items.size()) return {};
-  return items[index];
-}
-
-namespace vel {
 
 void RaiseFileOpenError(const std::wstring& path, unsigned long error) {
   wchar_t* buffer = nullptr;

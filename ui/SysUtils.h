@@ -38,18 +38,8 @@ int StrToIntLenient(const std::wstring& text);
 
 std::wstring IntToStr(int value);
 
-// The program's arguments: ParamStr(0) is the program's path; the rest come
-// from the command line split at blanks, where double quotes group blanks
-// into an argument and are removed ("" alone gives an empty argument).
-// ParamStr of an index beyond ParamCount is empty.
-int ParamCount();
-std::wstring ParamStr(int index);
-
-namespace vel {
-// The splitting of ParamStr over any command line (its first item, the
-// program, included).
-std::vector<std::wstring> SplitCommandLine(const std::wstring& commandLine);
-} // namespace vel
+// ParamCount/ParamStr: the program's arguments, shared with the start-up code.
+#include "support/CommandLine.h"
 
 namespace vel {
 // "Cannot open file "<path>". <reason of the system error code>"

@@ -65,11 +65,11 @@ TEST(StrToInt, ConversionErrorReachesTheErrorHandlerThroughABarrier) {
 
 TEST(ParamStr, CommandLineSplitting) {
   using V = std::vector<std::wstring>;
-  EXPECT_EQ((V{L"C:\\Program Files\\velpanel.exe", L"-servicestart"}),
-            vel::SplitCommandLine(L"\"C:\\Program Files\\velpanel.exe\" -servicestart"));
-  EXPECT_EQ((V{L"p", L"a b", L"", L"x\\", L"says"}), vel::SplitCommandLine(L"p  \"a b\" \"\" x\\\t\"say\"\"s\"\"\""));
-  EXPECT_EQ((V{L"p", L"-BOOT", L"ab"}), vel::SplitCommandLine(L"p -BOOT a\"\"b  "));
-  EXPECT_EQ(V{}, vel::SplitCommandLine(L"   "));
+  EXPECT_EQ((V{L"-servicestart"}),
+            vel::SplitArguments(L"\"C:\\Program Files\\velpanel.exe\" -servicestart"));
+  EXPECT_EQ((V{L"a b", L"", L"x\\", L"says"}), vel::SplitArguments(L"p  \"a b\" \"\" x\\\t\"say\"\"s\"\"\""));
+  EXPECT_EQ((V{L"-BOOT", L"ab"}), vel::SplitArguments(L"p -BOOT a\"\"b  "));
+  EXPECT_EQ(V{}, vel::SplitArguments(L"   "));
   EXPECT_EQ(L"", ParamStr(ParamCount() + 1));
   EXPECT_NE(std::wstring::npos, ParamStr(0).find(L"ui_tests"));
 }

@@ -208,16 +208,20 @@ class LanguageFileTest : public ::testing::Test {
  protected:
   // Writes an 8-bit Language.ini (system code page) and returns its 8-bit path.
   std::string Write8(const std::wstring& text) {
-    return Narrow(folder_.Write(L"Lang\\Language.ini", Narrow(text)));
+    return Narrow(folder_.Write(NextFile(), Narrow(text)));
   }
   // Writes a UTF-16LE Language.ini with a byte-order mark.
   std::string Write16(const std::wstring& text) {
     std::string bytes = "\xFF\xFE";
     bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-    return Narrow(folder_.Write(L"Lang\\Language.ini", bytes));
+    return Narrow(folder_.Write(NextFile(), bytes));
   }
 
+  // A new file each time: the system caches the profile file it read last.
+  std::wstring NextFile() { return L"Lang" + std::to_wstring(++files_) + L"\\Language.ini"; }
+
   testing::TempFolder folder_;
+  int files_ = 0;
 };
 
 TEST_F(LanguageFileTest, SampleLanguagesEightBitAndUtf16) {

@@ -53,14 +53,4 @@ void TAudioMainForm::ApplyLanguageTexts() {
   ApplyLanguageTextsTo(m_LabelText, state, target);
 }
 
-void TAudioMainForm::ApplyLabelTextRecord(LabelTextRecord& record, TControl* control, int up) {
-  LabelLookDefaults look;
-  look.colorUp = m_clGlobalColorUp;
-  look.colorDown = m_clGlobalColorDown;
-  look.font = m_szGlobalFont;
-  look.fontSize = m_iGlobalFontSize;
-  look.fontScale = LabelFontScale(Screen->PixelsPerInch, m_byWindowsVersion);
-  ApplyTextRecordToLabel(record, control, up, look);
-}
-
 }  // namespace vel::panel

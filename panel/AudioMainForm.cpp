@@ -101,15 +101,13 @@ TAudioMainForm::~TAudioMainForm() {
 
 namespace {
 
-// The classes of the form that this build has no control for yet.
+// Menu items are not controls: the form table cannot place them, so they
+// stay named stand-ins until the tray menu is built.
 void RegisterPendingClasses() {
   static bool done = false;
   if (done) return;
   done = true;
-  const ComponentKind pending[] = {ComponentKind::CheckBox,   ComponentKind::ListBox,    ComponentKind::DirectoryListBox,
-                                   ComponentKind::MediaPlayer, ComponentKind::SaveDialog, ComponentKind::OpenDialog,
-                                   ComponentKind::ColorDialog, ComponentKind::ImageList,  ComponentKind::TrayIcon,
-                                   ComponentKind::PopupMenu,  ComponentKind::MenuItem};
+  const ComponentKind pending[] = {ComponentKind::MenuItem};
   for (ComponentKind kind : pending) {
     const wchar_t* className = ClassNameOf(kind);
     vel::RegisterComponentClass(className, [className](TComponent* owner) -> TComponent* {

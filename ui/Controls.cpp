@@ -599,6 +599,19 @@ void TWinControl::Dispatch(TMessage& m) {
     case WM_WINDOWPOSCHANGED:
       WindowPosChanged();
       break;
+    case WM_COMMAND: case WM_NOTIFY: case WM_HSCROLL: case WM_VSCROLL:
+    case WM_CTLCOLORBTN: case WM_CTLCOLORSTATIC: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: {
+      // A system control tells its parent; the control itself handles it
+      // as vel::kReflectBase + the message.
+      HWND from = m.Msg == WM_NOTIFY ? reinterpret_cast<NMHDR*>(m.LParam)->hwndFrom : (HWND)m.LParam;
+      auto* child = from && from != handle_ ? static_cast<TWinControl*>(GetPropW(from, kControlProp)) : nullptr;
+      if (child) {
+        m.Result = child->Perform(vel::kReflectBase + m.Msg, m.WParam, m.LParam);
+        const bool colour = m.Msg >= WM_CTLCOLORMSGBOX && m.Msg <= WM_CTLCOLORSTATIC;
+        if (!colour || m.Result) return; // no brush from the child: the default colours
+      }
+      break;
+    }
     default:
       break;
   }

@@ -258,5 +258,9 @@ namespace vel {
 // The window class our forms and controls are made with; registered once per
 // class name (forms use their ClassName, so other programs can find them).
 void RegisterControlClass(const wchar_t* className);
+// A parent hands WM_COMMAND, WM_NOTIFY, WM_HSCROLL, WM_VSCROLL and
+// WM_CTLCOLOR* of a child control of ours to that child as kReflectBase + the
+// message (through Perform), and returns the child's result.
+constexpr UINT kReflectBase = 0xBC00;
 HINSTANCE ModuleInstance();
 } // namespace vel

@@ -2,6 +2,13 @@
 
 #include <map>
 
+#include "ui/Dialogs.h"
+#include "ui/ImageList.h"
+#include "ui/MediaPlayer.h"
+#include "ui/Menus.h"
+#include "ui/StdWinCtrls.h"
+#include "ui/TrayIcon.h"
+
 namespace vel {
 namespace {
 std::map<std::wstring, ComponentFactory>& Factories() {
@@ -11,6 +18,26 @@ std::map<std::wstring, ComponentFactory>& Factories() {
       {L"TShape", [](TComponent* o) -> TComponent* { return new TShape(o); }},
       {L"TBevel", [](TComponent* o) -> TComponent* { return new TBevel(o); }},
       {L"TTimer", [](TComponent* o) -> TComponent* { return new TTimer(o); }},
+      {L"TButton", [](TComponent* o) -> TComponent* { return new TButton(o); }},
+      {L"TBitBtn", [](TComponent* o) -> TComponent* { return new TBitBtn(o); }},
+      {L"TCheckBox", [](TComponent* o) -> TComponent* { return new TCheckBox(o); }},
+      {L"TRadioButton", [](TComponent* o) -> TComponent* { return new TRadioButton(o); }},
+      {L"TRadioGroup", [](TComponent* o) -> TComponent* { return new TRadioGroup(o); }},
+      {L"TGroupBox", [](TComponent* o) -> TComponent* { return new TGroupBox(o); }},
+      {L"TTrackBar", [](TComponent* o) -> TComponent* { return new TTrackBar(o); }},
+      {L"TComboBox", [](TComponent* o) -> TComponent* { return new TComboBox(o); }},
+      {L"TListBox", [](TComponent* o) -> TComponent* { return new TListBox(o); }},
+      {L"TDirectoryListBox", [](TComponent* o) -> TComponent* { return new TDirectoryListBox(o); }},
+      {L"TProgressBar", [](TComponent* o) -> TComponent* { return new TProgressBar(o); }},
+      {L"TNotebook", [](TComponent* o) -> TComponent* { return new TNotebook(o); }},
+      {L"TPopupMenu", [](TComponent* o) -> TComponent* { return new TPopupMenu(o); }},
+      {L"TMenuItem", [](TComponent* o) -> TComponent* { return new TMenuItem(o); }},
+      {L"TImageList", [](TComponent* o) -> TComponent* { return new TImageList(o); }},
+      {L"TCTrayIcon", [](TComponent* o) -> TComponent* { return new TCTrayIcon(o); }},
+      {L"TOpenDialog", [](TComponent* o) -> TComponent* { return new TOpenDialog(o); }},
+      {L"TSaveDialog", [](TComponent* o) -> TComponent* { return new TSaveDialog(o); }},
+      {L"TColorDialog", [](TComponent* o) -> TComponent* { return new TColorDialog(o); }},
+      {L"TMediaPlayer", [](TComponent* o) -> TComponent* { return new TMediaPlayer(o); }},
   };
   return *factories;
 }

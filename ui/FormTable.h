@@ -30,7 +30,8 @@ namespace vel {
 using ComponentFactory = std::function<TComponent*(TComponent* owner)>;
 
 // Adds (or replaces) a class the tables can name. TImage, TLabel, TShape,
-// TBevel and TTimer are known from the start.
+// TBevel, TTimer and the classes of Menus.h, TrayIcon.h, ImageList.h,
+// StdWinCtrls.h, Dialogs.h and MediaPlayer.h are known from the start.
 void RegisterComponentClass(const std::wstring& className, ComponentFactory factory);
 // Creates a component of a registered class; an unknown class raises
 // vel::PlatformError ("Class <name> not found").

@@ -1,0 +1,193 @@
+// Pop-up menus and the tray icon with real windows: a menu built at run
+// time is shown with TrackPopupMenu (a timer looks at it while it is up and
+// closes it), and the command of an item, posted to the menus' window,
+// reaches its OnClick; the tray's callback message restores the form and
+// opens the menu.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "support/testing/TestSupport.h"
+#include "ui/Application.h"
+#include "ui/Menus.h"
+#include "ui/TrayIcon.h"
+
+namespace {
+
+struct ShownItem {
+  std::wstring text;
+  UINT type = 0, state = 0;
+  bool hasSubMenu = false;
+};
+
+// What the timer saw of the menu while it was up.
+std::vector<ShownItem> g_top, g_sub;
+TPopupMenu* g_menu = nullptr;
+int g_timerRuns = 0;
+
+std::vector<ShownItem> ReadMenu(HMENU menu) {
+  std::vector<ShownItem> items;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[64] = {};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_SUBMENU;
+    info.dwTypeData = text;
+    info.cch = 64;
+    GetMenuItemInfoW(menu, i, TRUE, &info);
+    items.push_back({text, info.fType, info.fState, info.hSubMenu != nullptr});
+  }
+  return items;
+}
+
+void CALLBACK LookAndClose(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  ++g_timerRuns;
+  if (HMENU menu = g_menu->Handle()) {
+    g_top = ReadMenu(menu);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+      if (HMENU sub = GetSubMenu(menu, i)) g_sub = ReadMenu(sub);
+  }
+  EndMenu();
+}
+
+// Shows the menu as the user would see it and closes it again.
+void ShowAndClose(TPopupMenu* menu, const std::function<void()>& show) {
+  g_menu = menu;
+  g_top.clear();
+  g_sub.clear();
+  g_timerRuns = 0;
+  SetTimer(nullptr, 0, 150, LookAndClose);
+  show();
+}
+
+TMenuItem* NewItem(TComponent* owner, const std::wstring& caption) {
+  auto* item = new TMenuItem(owner);
+  item->Caption = caption;
+  return item;
+}
+
+} // namespace
+
+TEST(PopupMenu, RunTimeRadioItemsAreShownAndAPostedCommandReachesOnClick) {
+  Application->Initialize();
+  TForm* form = New<TForm>(Application);
+  auto* menu = new TPopupMenu(form);
+  menu->Items->Add(NewItem(form, L"Language"));
+  TMenuItem* plugin = NewItem(form, L"Plugin");
+  menu->Items->Add(plugin);
+  menu->Items->Add(NewItem(form, L"-"));
+  menu->Items->Add(NewItem(form, L"Close"));
+
+  std::vector<std::wstring> clicks;
+  std::vector<TMenuItem*> plugins;
+  for (const wchar_t* name : {L"veleffect", L"Voice && Mic", L"Dropped", L"&Other"}) {
+    TMenuItem* item = NewItem(form, name);
+    plugin->Add(item);
+    plugins.push_back(item);
+  }
+  plugin->Delete(2); // items come and go at run time
+  plugins.erase(plugins.begin() + 2);
+  TMenuItem* hidden = NewItem(form, L"Hidden");
+  hidden->Visible = false;
+  plugin->Add(hidden);
+  for (TMenuItem* item : plugins) {
+    item->AutoCheck = true;
+    item->RadioItem = true;
+    item->OnClick = [&clicks](TObject* s) { clicks.push_back(static_cast<TMenuItem*>(s)->Caption); };
+  }
+  plugins[0]->Checked = true;
+
+  ShowAndClose(menu, [&] { menu->Popup(20, 20); });
+  ASSERT_EQ(1, g_timerRuns) << "the menu loop did not run";
+  ASSERT_EQ(4u, g_top.size());
+  EXPECT_EQ(L"Plugin", g_top[1].text);
+  EXPECT_TRUE(g_top[1].hasSubMenu);
+  EXPECT_TRUE(g_top[2].type & MFT_SEPARATOR);
+  ASSERT_EQ(3u, g_sub.size()); // the hidden item is left out
+  EXPECT_EQ(L"Voice && Mic", g_sub[1].text);
+  for (const ShownItem& item : g_sub) EXPECT_TRUE(item.type & MFT_RADIOCHECK) << item.text;
+  EXPECT_TRUE(g_sub[0].state & MFS_CHECKED);
+  EXPECT_FALSE(g_sub[1].state & MFS_CHECKED);
+  EXPECT_EQ(nullptr, menu->Handle()); // gone with the menu
+
+  // The user's choice arrives as a command to the menus' window.
+  PostMessageW(TPopupMenu::WindowHandle(), WM_COMMAND, plugins[1]->Command(), 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(std::vector<std::wstring>{L"Voice && Mic"}, clicks);
+  EXPECT_TRUE(plugins[1]->Checked);
+  EXPECT_FALSE(plugins[0]->Checked); // one radio item of the group at a time
+  EXPECT_EQ(L"Voice & Mic", TMenuItem::StripHotkey(plugins[1]->Caption));
+  EXPECT_EQ(L"Other", TMenuItem::StripHotkey(plugins[2]->Caption));
+  EXPECT_EQ(plugins[2], plugin->Find(L"other"));
+
+  // A command of an item that has been freed does nothing.
+  const UINT gone = plugins[2]->Command();
+  plugins[2]->Free();
+  EXPECT_EQ(3, plugin->Count());
+  PostMessageW(TPopupMenu::WindowHandle(), WM_COMMAND, gone, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(1u, clicks.size());
+  form->Free();
+}
+
+TEST(TrayIcon, CallbackMessageRestoresTheFormAndOpensTheMenu) {
+  Application->Initialize();
+  vel::testing::LogCapture log;
+  TForm* form = New<TForm>(Application);
+  form->SetBounds(50, 50, 200, 100);
+  form->Show();
+  Application->ProcessMessages();
+
+  auto* icons = new TImageList(form);
+  EXPECT_EQ(0, icons->AddIcon(LoadIconW(nullptr, (LPCWSTR)IDI_APPLICATION)));
+  EXPECT_EQ(1, icons->AddIcon(LoadIconW(nullptr, (LPCWSTR)IDI_INFORMATION)));
+  EXPECT_EQ(-1, icons->AddIcon(HICON(nullptr)));
+  auto* menu = new TPopupMenu(form);
+  menu->Items->Add(NewItem(form, L"Close"));
+  int popups = 0, restores = 0;
+  menu->OnPopup = [&](TObject*) { ++popups; };
+
+  auto* tray = new TCTrayIcon(form);
+  tray->Icons = icons;
+  tray->IconIndex = 1;
+  tray->Hint = L"NRX 7.1 USB Audio";
+  tray->PopupMenu = menu;
+  tray->OnRestore = [&](TObject*) { ++restores; };
+  tray->Visible = true;
+  // Without a notification area the shell refuses the icon: that is logged
+  // and the component works on.
+  if (!tray->Shown()) {
+    EXPECT_TRUE(log.Contains(L"TCTrayIcon: the shell did not take the tray icon"));
+  }
+
+  tray->Minimize();
+  Application->ProcessMessages();
+  EXPECT_FALSE(IsWindowVisible(form->Handle));
+  EXPECT_FALSE(IsWindowVisible(Application->Handle)); // no task-bar button
+
+  // Messages that are not the configured actions do nothing.
+  SendMessageW(tray->Handle(), TCTrayIcon::kCallbackMessage, 1, WM_LBUTTONUP);
+  SendMessageW(tray->Handle(), TCTrayIcon::kCallbackMessage, 1, WM_MOUSEMOVE);
+  EXPECT_EQ(0, restores);
+  EXPECT_FALSE(IsWindowVisible(form->Handle));
+
+  SendMessageW(tray->Handle(), TCTrayIcon::kCallbackMessage, 1, WM_LBUTTONDBLCLK);
+  Application->ProcessMessages();
+  EXPECT_EQ(1, restores);
+  EXPECT_TRUE(IsWindowVisible(form->Handle));
+  EXPECT_EQ(0, popups);
+
+  ShowAndClose(menu, [&] { SendMessageW(tray->Handle(), TCTrayIcon::kCallbackMessage, 1, WM_RBUTTONUP); });
+  EXPECT_EQ(1, popups);
+  ASSERT_EQ(1u, g_top.size());
+  EXPECT_EQ(L"Close", g_top[0].text);
+  EXPECT_EQ(1, restores);
+
+  tray->Visible = false;
+  EXPECT_FALSE(tray->Shown());
+  form->Free();
+}

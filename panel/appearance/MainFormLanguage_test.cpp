@@ -14,6 +14,7 @@
 #include "panel/AudioMainForm.h"
 #include "panel/appearance/LanguageApply.h"
 #include "support/testing/TestSupport.h"
+#include "ui/WindowCapture.h"
 #include "ui/SysUtils.h"
 
 namespace vel::panel {
@@ -146,60 +147,11 @@ TEST_F(MainFormLanguageTest, SwitchingLanguageAndAFailedLoad) {
   EXPECT_EQ(form->m_iGlobalFontSize, -1);
 }
 
-struct Capture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB
-  uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
-};
+using Capture = vel::WindowCapture;
 
-Capture PrintClient(HWND hwnd) {
-  RECT r;
-  GetClientRect(hwnd, &r);
-  Capture c;
-  c.width = r.right;
-  c.height = r.bottom;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = c.width;
-  bi.bmiHeader.biHeight = -c.height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC mem = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  PrintWindow(hwnd, mem, PW_CLIENTONLY);
-  GdiFlush();
-  c.pixels.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(c.width) * c.height);
-  for (auto& p : c.pixels) p &= 0xFFFFFF;
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  return c;
-}
+Capture PrintClient(HWND hwnd) { return vel::CaptureWindow(hwnd, true); }
 
-void SaveBmp(const Capture& c, const std::wstring& path) {
-  BITMAPFILEHEADER fh{};
-  BITMAPINFOHEADER ih{};
-  ih.biSize = sizeof ih;
-  ih.biWidth = c.width;
-  ih.biHeight = -c.height;
-  ih.biPlanes = 1;
-  ih.biBitCount = 32;
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof ih;
-  fh.bfSize = fh.bfOffBits + DWORD(c.pixels.size() * 4);
-  std::string bytes(reinterpret_cast<const char*>(&fh), sizeof fh);
-  bytes.append(reinterpret_cast<const char*>(&ih), sizeof ih);
-  bytes.append(reinterpret_cast<const char*>(c.pixels.data()), c.pixels.size() * 4);
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
-  CloseHandle(h);
-}
+void SaveBmp(const Capture& c, const std::wstring& path) { vel::SaveCaptureBmp(c, path); }
 
 bool Near(uint32_t rgb, TColor color, int tolerance) {
   // TColor is 0x00BBGGRR, the capture 0x00RRGGBB.

@@ -281,6 +281,8 @@ void TAudioMainForm::RunStartupSteps() {
   // 8. Resolution folder.
   CopyText(m_szResolutionFolder, 128,
            ChooseResolutionFolder(env.screenArea(), m_strExeDir, m_Config.SkinFolderName, m_szSkin, CheckFileExists));
+  // Languages: without a choice of the user's, the first listed folder.
+  UseFirstLanguageWhenNoneChosen();
   // 9.
   LoadTrayIcon();
   // 10. Tray hint.

@@ -115,6 +115,8 @@ class TAudioMainForm : public TForm {
   // ---- Operations of the pages still to come (each journals its call). ----
   // Skin and texts.
   void ReadUserDefaults(wchar_t* language, wchar_t* skin);
+  // No language chosen by the user: the first listed language folder.
+  void UseFirstLanguageWhenNoneChosen();
   int BuildLanguageMenu();
   int BuildSkinMenu();
   int BuildPluginMenu();

@@ -19,22 +19,16 @@ void Call(const wchar_t* name, const std::wstring& args = L"") { JournalCall(std
 
 }  // namespace
 
-// Appearance.
-void TAudioMainForm::ReadUserDefaults(wchar_t*, wchar_t*) { Call(L"ReadUserDefaults"); }
+// Appearance (the language operations are in appearance/MainFormLanguage.cpp).
 int TAudioMainForm::BuildLanguageMenu() { Call(L"BuildLanguageMenu"); return 0; }
 int TAudioMainForm::BuildSkinMenu() { Call(L"BuildSkinMenu"); return 0; }
 int TAudioMainForm::BuildPluginMenu() { Call(L"BuildPluginMenu"); return 0; }
-void TAudioMainForm::LoadLanguage(const wchar_t* language) { Call(L"LoadLanguage", language); }
-void TAudioMainForm::ApplyLanguageTexts() { Call(L"ApplyLanguageTexts"); }
 void TAudioMainForm::LoadWindowRegion(const std::string& path) { Call(L"LoadWindowRegion", FromSystemCodePage(path)); }
 void TAudioMainForm::LoadSkinSettings(const wchar_t* skin) { Call(L"LoadSkinSettings", skin); }
 void TAudioMainForm::ApplySkin() { Call(L"ApplySkin"); }
 void TAudioMainForm::ShowPage(int page) { Call(L"ShowPage", Args(page)); }
 void TAudioMainForm::ApplyImageRecord(const SkinImageRecord& record, TImage* control) {
   Call(L"ApplyImageRecord", (control ? control->Name : std::wstring()) + L"," + record.file);
-}
-void TAudioMainForm::ApplyLabelTextRecord(LabelTextRecord& record, TControl* control, int up) {
-  Call(L"ApplyLabelTextRecord", (control ? control->Name : std::wstring()) + L"," + record.text + L"," + Args(up));
 }
 // Device.
 void TAudioMainForm::StartupDeviceDetection() { Call(L"StartupDeviceDetection"); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/testing/TestSupport.h"
+#include "ui/WindowCapture.h"
 #include "ui/Application.h"
 #include "ui/FormTable.h"
 #include "ui/testing/PngWriter.h"
@@ -96,39 +97,9 @@ class TPictureForm : public TForm {
 };
 std::wstring TPictureForm::folder;
 
-struct Capture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels; // 0x00RRGGBB
-  uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
-};
+using Capture = vel::WindowCapture;
 
-Capture PrintToBitmap(HWND hwnd) {
-  RECT r;
-  GetWindowRect(hwnd, &r);
-  Capture c;
-  c.width = r.right - r.left;
-  c.height = r.bottom - r.top;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = c.width;
-  bi.bmiHeader.biHeight = -c.height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC mem = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  PrintWindow(hwnd, mem, 0);
-  GdiFlush();
-  c.pixels.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(c.width) * c.height);
-  for (auto& p : c.pixels) p &= 0xFFFFFF;
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  return c;
-}
+Capture PrintToBitmap(HWND hwnd) { return vel::CaptureWindow(hwnd); }
 
 bool Near(uint32_t got, uint32_t want, int tolerance = 3) {
   for (int shift = 0; shift < 24; shift += 8) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/LogSink.h"
+#include "ui/WindowCapture.h"
 #include "ui/Application.h"
 #include "ui/FormTable.h"
 #include "ui/testing/PngWriter.h"
@@ -98,32 +99,9 @@ class TDemoForm : public TForm {
   }
 
   void SaveCapture() {
-    const int w = Width, h = Height;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC mem = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    PrintWindow(Handle, mem, 0);
-    GdiFlush();
-    BITMAPFILEHEADER fh{};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof(fh) + sizeof(BITMAPINFOHEADER);
-    fh.bfSize = fh.bfOffBits + DWORD(w) * h * 4;
-    std::string file(reinterpret_cast<char*>(&fh), sizeof(fh));
-    file.append(reinterpret_cast<char*>(&bi.bmiHeader), sizeof(BITMAPINFOHEADER));
-    file.append(static_cast<char*>(bits), size_t(w) * h * 4);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    SaveBytes(g_capture, file);
+    vel::WindowCapture capture = vel::CaptureWindow(Handle);
+    vel::SaveCaptureBmp(capture, g_capture);
+    const int w = capture.width, h = capture.height;
     vel::LogFormat(L"demo: captured %d x %d into %ls\n", w, h, g_capture.c_str());
   }
 

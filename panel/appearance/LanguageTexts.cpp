@@ -1,0 +1,280 @@
+#include "panel/appearance/LanguageTexts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <iterator>
+#include <memory>
+
+#include "support/LogSink.h"
+#include "ui/SysUtils.h"
+
+namespace vel::panel {
+
+const LanguageKey kLanguageKeys[kLanguageKeyCount] = {
+    {L"Main", L"LabelMenu1", 0},
+    {L"Main", L"LabelMenu2", 1},
+    {L"Main", L"LabelMenu3", 2},
+    {L"Main", L"LabelPageEQ", 3},
+    {L"Main", L"LabelPage3D", 4},
+    {L"Main", L"LabelPageEffect", 5},
+    {L"Main", L"LabelPageMic", 6},
+    {L"Main", L"LabelPageVirtual7ch1", 7},
+    {L"Main", L"LabelActive", 9},
+    {L"Main", L"LabelUnDriver", 10},
+    {L"Main", L"LabelUnactive", 11},
+    {L"Main", L"LabelSync", 12},
+    {L"Main", L"LabelSetting", 13},
+    {L"Main", L"LabelSX", 14},
+    {L"Main", L"LabelFeatures", 15},
+    {L"Main", L"LabelCompanyName", 16},
+    {L"Main", L"DeviceInLabel", 17},
+    {L"Main", L"DeviceOutLabel", 18},
+    {L"Main", L"LabelPageLED", 8},
+    {L"EQ", L"LabelEQEnable", 19},
+    {L"EQ", L"LableEQ3DEnable", 20},
+    {L"EQ", L"LabelEQReset", 21},
+    {L"EQ", L"LabelEQS1", 22},
+    {L"EQ", L"LabelEQS2", 23},
+    {L"EQ", L"LabelEQS3", 24},
+    {L"EQ", L"LabelEQS4", 25},
+    {L"EQ", L"LabelEQ60Hz", 26},
+    {L"EQ", L"LabelEQ300Hz", 27},
+    {L"EQ", L"LabelEQ1200Hz", 28},
+    {L"EQ", L"LabelEQ3600Hz", 29},
+    {L"EQ", L"LabelEQ12000Hz", 30},
+    {L"3D", L"Label3DEnable", 31},
+    {L"3D", L"Label3DFBM", 32},
+    {L"3D", L"Label3DReset", 33},
+    {L"3D", L"Label3DLeftChannel", 34},
+    {L"3D", L"Label3DRightChannel", 35},
+    {L"3D", L"Label3DConnection", 36},
+    {L"Effect", L"LabelEffectNothing", 37},
+    {L"Effect", L"LabelEffectTheater", 38},
+    {L"Effect", L"LabelEffectBathroom", 39},
+    {L"Effect", L"LabelEffectLivingroom", 40},
+    {L"Effect", L"LabelEffectStoneGallery", 41},
+    {L"Mic", L"LabelMicBoost", 42},
+    {L"Mic", L"LabelMicMute", 43},
+    {L"Mic", L"LabelMicMonitor", 46},
+    {L"Mic", L"LabelMicGain", 44},
+    {L"Mic", L"LabelMicValue", 45},
+    {L"Virtual7ch1", L"Label7ch1Enable", 47},
+    {L"Virtual7ch1", L"LabelVirtualClockwise", 48},
+    {L"Virtual7ch1", L"LabelVirtualCounterclockwise", 49},
+    {L"Virtual7ch1", L"LabelVirtualEnlarge", 51},
+    {L"Virtual7ch1", L"LabelVirtualNarrow", 50},
+    {L"Virtual7ch1", L"Label7ch1Reset", 52},
+    {L"LED", L"ColorBreatheLabel", 57},
+    {L"LED", L"ColorRainbowLabel", 58},
+    {L"LED", L"ColorPulsatingLabel", 56},
+    {L"LED", L"ColorSelectLabel", 59},
+    {L"LED", L"ColorEffectLabel", 60},
+    {L"LED", L"ColorLEDOffLabel", 61},
+    {L"LED", L"ColorSingleLabel", 62},
+    {L"LED", L"ColorSlowLabel", 63},
+    {L"LED", L"ColorFastLabel", 64},
+    {L"About", L"LabelAbout", 53},
+    {L"About", L"LabelWeb", 54},
+    {L"Main", L"LabelWarning", 55},
+};
+
+int LanguageSectionPage(const wchar_t* section) {
+  static const struct {
+    const wchar_t* section;
+    int page;
+  } kPages[] = {{L"Main", 0}, {L"EQ", 1}, {L"3D", 5}, {L"Effect", 2}, {L"Mic", 3},
+                {L"Virtual7ch1", 4}, {L"LED", 6}, {L"About", 0}};
+  if (!section) return -1;
+  for (const auto& p : kPages)
+    if (std::wcscmp(p.section, section) == 0) return p.page;
+  return -1;
+}
+
+void CopyBounded(wchar_t* destination, size_t capacity, const wchar_t* text, size_t length) {
+  if (capacity == 0) return;
+  size_t n = std::min(length, capacity - 1);
+  if (n) std::wmemcpy(destination, text, n);
+  destination[n] = L'\0';
+}
+
+int SplitLanguageFields(const std::wstring& value, LanguageFieldSlot* slots, int slotCount) {
+  for (int i = 0; i < slotCount; ++i) slots[i][0] = L'\0';
+  int count = 0;
+  auto store = [&](const std::wstring& field) {
+    if (count < slotCount) CopyBounded(slots[count], kLanguageFieldChars, field.data(), field.size());
+    ++count;
+  };
+  const size_t n = value.size();
+  size_t i = 0;
+  while (i < n) {
+    std::wstring field;
+    if (value[i] == L'"') {
+      // Quoted field: up to the closing quote; "" stands for one quote.
+      ++i;
+      while (i < n) {
+        if (value[i] == L'"') {
+          if (i + 1 < n && value[i + 1] == L'"') {
+            field += L'"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        field += value[i++];
+      }
+    } else {
+      size_t start = i;
+      while (i < n && value[i] != L',') ++i;
+      field.assign(value, start, i - start);
+    }
+    store(field);
+    if (i < n && value[i] == L',') {
+      ++i;
+      if (i == n) store(L"");  // a trailing comma ends with an empty field
+    }
+  }
+  return std::min(count, slotCount);
+}
+
+namespace {
+
+// Strict number of a non-empty field into `value`, setting `flag`.
+void NumberField(const wchar_t* field, INT32& value, BYTE* flag) {
+  if (field[0] == L'\0') return;
+  value = StrToInt(field);
+  if (flag) *flag = 1;
+}
+
+}  // namespace
+
+void ParseTextRecord(LabelTextRecord& record, const LanguageFieldSlot* fields, int count, int sectionPage,
+                     int oldVersion, bool keepText) {
+  record.page = sectionPage;
+  const bool shift = oldVersion != 0 && sectionPage != 0;
+  count = std::min(count, kLanguageFieldSlots);  // fields after the tenth are ignored
+  for (int i = 0; i < count; ++i) {
+    const wchar_t* field = fields[i];
+    switch (i) {
+      case 0:
+        if (!keepText) CopyBounded(record.text, std::size(record.text), field, std::wcslen(field));
+        break;
+      case 1: NumberField(field, record.colorUp, &record.hasColorUp); break;
+      case 2: NumberField(field, record.colorDown, &record.hasColorDown); break;
+      case 3:
+        if (field[0] != L'\0') {
+          CopyBounded(record.font, std::size(record.font), field, std::wcslen(field));
+          record.hasFont = 1;
+        }
+        break;
+      case 4: NumberField(field, record.fontSize, &record.hasFontSize); break;
+      case 5:
+        if (field[0] != L'\0') {
+          NumberField(field, record.left, &record.hasLeft);
+          if (shift) record.left += 392;
+        }
+        break;
+      case 6:
+        if (field[0] != L'\0') {
+          NumberField(field, record.top, &record.hasTop);
+          if (shift) record.top += 104;
+        }
+        break;
+      case 7: NumberField(field, record.width, &record.hasWidth); break;
+      case 8: NumberField(field, record.height, &record.hasHeight); break;
+      case 9: NumberField(field, record.page, nullptr); break;
+    }
+  }
+}
+
+std::string LanguageFilePath(const std::string& exeDir, const std::wstring& languageFolderName,
+                             const std::wstring& resolutionFolder, const std::wstring& language) {
+  auto narrow = [](const std::wstring& text) {
+    if (text.empty()) return std::string();
+    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n : 0, '\0');
+    if (n > 0) WideCharToMultiByte(CP_ACP, 0, text.c_str(), (int)text.size(), out.data(), n, nullptr, nullptr);
+    return out;
+  };
+  return exeDir + narrow(languageFolderName) + "\\" + narrow(resolutionFolder) + narrow(language) + "\\Language.ini";
+}
+
+std::wstring ReadLanguageValue(const std::string& path, const wchar_t* section, const wchar_t* key) {
+  // The path as wide text of up to 256 characters, cut beyond.
+  wchar_t widePath[256] = {};
+  int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), (int)path.size(), nullptr, 0);
+  if (n > 0) {
+    std::wstring wide(n, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), (int)path.size(), wide.data(), n);
+    CopyBounded(widePath, std::size(widePath), wide.data(), wide.size());
+  }
+  wchar_t buffer[256] = {};
+  GetPrivateProfileStringW(section, key, L"", buffer, 256, widePath);
+  buffer[255] = L'\0';
+  return buffer;
+}
+
+namespace {
+
+// Field 0 of a GlobalFont value as a strict number, or -1 when it is empty.
+INT32 GlobalNumber(const std::string& path, const wchar_t* key) {
+  LanguageFieldSlot fields[kLanguageFieldSlots];
+  int count = SplitLanguageFields(ReadLanguageValue(path, L"GlobalFont", key), fields, kLanguageFieldSlots);
+  if (count == 0 || fields[0][0] == L'\0') return -1;
+  return StrToInt(fields[0]);
+}
+
+// Runs one step of the loader; a conversion error gets the key's name added.
+template <class Step>
+void KeyStep(const wchar_t* section, const wchar_t* key, Step step) {
+  try {
+    step();
+  } catch (const EConvertError& error) {
+    std::wstring message = error.Message() + L" ([" + section + L"] " + key + L")";
+    throw EConvertError(message);
+  }
+}
+
+}  // namespace
+
+void ReadLanguageFile(const std::string& path, int oldVersion, const LabelTextRecord* keptTexts,
+                      LanguageTexts& texts) {
+  std::memset(texts.records, 0, sizeof texts.records);
+  if (keptTexts)
+    for (int i = 0; i < kLabelTextRecordCount; ++i)
+      std::wmemcpy(texts.records[i].text, keptTexts[i].text, std::size(texts.records[i].text));
+  texts.global = GlobalFontValues{};
+
+  KeyStep(L"GlobalFont", L"ColorUp", [&] { texts.global.colorUp = GlobalNumber(path, L"ColorUp"); });
+  KeyStep(L"GlobalFont", L"ColorDown", [&] { texts.global.colorDown = GlobalNumber(path, L"ColorDown"); });
+  std::wstring font = ReadLanguageValue(path, L"GlobalFont", L"Font");
+  CopyBounded(texts.global.font, std::size(texts.global.font), font.data(), font.size());
+  KeyStep(L"GlobalFont", L"FontSize", [&] { texts.global.fontSize = GlobalNumber(path, L"FontSize"); });
+
+  LanguageFieldSlot fields[kLanguageFieldSlots];
+  for (const LanguageKey& key : kLanguageKeys) {
+    int count = SplitLanguageFields(ReadLanguageValue(path, key.section, key.key), fields, kLanguageFieldSlots);
+    KeyStep(key.section, key.key, [&] {
+      ParseTextRecord(texts.records[key.record], fields, count, LanguageSectionPage(key.section), oldVersion,
+                      keptTexts != nullptr);
+    });
+  }
+}
+
+void LoadLanguageFile(const std::string& path, int oldVersion, bool keepTexts, const LanguageMembers& members) {
+  auto staging = std::make_unique<LanguageTexts>();
+  try {
+    ReadLanguageFile(path, oldVersion, keepTexts ? members.records : nullptr, *staging);
+  } catch (const EConvertError& error) {
+    vel::LogFormat(L"***** LoadLanguage failed, language kept: %s *****\n", error.Message().c_str());
+    throw;
+  }
+  std::memcpy(members.records, staging->records, sizeof staging->records);
+  *members.globalColorUp = staging->global.colorUp;
+  *members.globalColorDown = staging->global.colorDown;
+  std::wmemcpy(members.globalFont, staging->global.font, std::size(staging->global.font));
+  *members.globalFontSize = staging->global.fontSize;
+}
+
+}  // namespace vel::panel

@@ -1,0 +1,37 @@
+#pragma once
+// The user's choice of language and skin, kept in the per-user copy of the
+// configuration (<APPDATA>\<profile folder>\AudioConfig.cfg, sections
+// Language/DefaultLanguage and Skin/DefaultSkin), and the language to use
+// when the user has made no choice yet.
+#include <string>
+#include <vector>
+
+namespace vel::panel {
+
+// <APPDATA>\<profileFolder>\AudioConfig.cfg as 8-bit text in the system code
+// page; APPDATA is read into 256 characters (empty when longer or unset).
+std::string UserDefaultsPath(const wchar_t* profileFolder);
+
+// When the per-user file exists: language = [Language] DefaultLanguage and
+// skin = [Skin] DefaultSkin (each a buffer of 128 characters, names cut to
+// 127; a missing key gives ""). When it does not exist both stay as they are.
+void ReadUserDefaultsFrom(const wchar_t* profileFolder, wchar_t* language, wchar_t* skin);
+
+// The sub-folders of `folder` (a Windows path ending with "\"), without "."
+// and "..", sorted by name without regard to case: the order in which the
+// folder lists are shown.
+std::vector<std::wstring> ListSubFolders(const std::wstring& folder);
+
+// The first listed folder under <exeDir><languageFolderName>\<resolutionFolder>
+// that holds a Language.ini (the first folder at all when none does); "" when
+// there is no folder.
+std::wstring FirstLanguageFolder(const std::string& exeDir, const std::wstring& languageFolderName,
+                                 const std::wstring& resolutionFolder);
+
+// With no language chosen (language empty), takes the first listed language
+// folder into `language` (128 characters) and logs it. Returns true when it
+// chose one.
+bool UseFirstLanguageWhenNoneChosen(const std::string& exeDir, const std::wstring& languageFolderName,
+                                    const std::wstring& resolutionFolder, wchar_t* language);
+
+}  // namespace vel::panel

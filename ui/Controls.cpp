@@ -102,8 +102,19 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   width_ = width;
   height_ = height;
   if (!IsWindowed() && visible_) {
-    InvalidateRect(old);
-    InvalidateRect(BoundsRect());
+    // A control dragged by a few pixels overlaps its old place: one call for
+    // both (each call is a round trip to the window system).
+    RECT now = BoundsRect();
+    RECT both;
+    RECT grown = old;
+    InflateRect(&grown, 1, 1);
+    RECT meet;
+    if (::IntersectRect(&meet, &grown, &now) && ::UnionRect(&both, &old, &now)) {
+      InvalidateRect(both);
+    } else {
+      InvalidateRect(old);
+      InvalidateRect(now);
+    }
   }
   BoundsChanged();
 }

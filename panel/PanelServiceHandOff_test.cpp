@@ -27,7 +27,7 @@ BOOL CALLBACK FindMainWindow(HWND window, LPARAM param) {
   GetWindowThreadProcessId(window, &pid);
   wchar_t cls[64] = {};
   GetClassNameW(window, cls, 64);
-  if (pid == search->pid && std::wstring(cls) == L"VelPanelMainWindow" && IsWindowVisible(window)) {
+  if (pid == search->pid && std::wstring(cls) == L"TAudioMainForm" && IsWindowVisible(window)) {
     search->found = window;
     return FALSE;
   }

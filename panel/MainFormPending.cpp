@@ -26,16 +26,7 @@ int TAudioMainForm::BuildSkinMenu() { Call(L"BuildSkinMenu"); return 0; }
 int TAudioMainForm::BuildPluginMenu() { Call(L"BuildPluginMenu"); return 0; }
 void TAudioMainForm::LoadLanguage(const wchar_t* language) { Call(L"LoadLanguage", language); }
 void TAudioMainForm::ApplyLanguageTexts() { Call(L"ApplyLanguageTexts"); }
-void TAudioMainForm::LoadWindowRegion(const std::string& path) { Call(L"LoadWindowRegion", FromSystemCodePage(path)); }
-void TAudioMainForm::LoadSkinSettings(const wchar_t* skin) { Call(L"LoadSkinSettings", skin); }
-void TAudioMainForm::ApplySkin() { Call(L"ApplySkin"); }
-void TAudioMainForm::ShowPage(int page) { Call(L"ShowPage", Args(page)); }
-void TAudioMainForm::ApplyImageRecord(const SkinImageRecord& record, TImage* control) {
-  Call(L"ApplyImageRecord", (control ? control->Name : std::wstring()) + L"," + record.file);
-}
-void TAudioMainForm::ApplyLabelTextRecord(LabelTextRecord& record, TControl* control, int up) {
-  Call(L"ApplyLabelTextRecord", (control ? control->Name : std::wstring()) + L"," + record.text + L"," + Args(up));
-}
+void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
 // Device.
 void TAudioMainForm::StartupDeviceDetection() { Call(L"StartupDeviceDetection"); }
 void TAudioMainForm::StartupDeviceSends() { Call(L"StartupDeviceSends"); }

@@ -140,7 +140,7 @@ const SkinControlRecord kVirtualControls[] = {
 };
 const size_t kVirtualControlCount = CountOf(kVirtualControls);
 
-const PageTab kPageTabs[5] = {
+const SkinPageTab kSkinPageTabs[5] = {
     {1, L"PageEQImage", 15},        {2, L"PageEffectImage", 16}, {3, L"PageMicImage", 17},
     {4, L"PageVirtual7p1Image", 18}, {6, L"PageLEDImage", 19},
 };
@@ -201,7 +201,7 @@ void ApplySkinImages(TComponent& owner, SkinImageRecord* records, const SkinView
     ApplyImageRecordTo(records[104 + state.currentEffect], FindImage(owner, L"EffectPicImage"), folder);
   ApplyList(owner, records, kMicControls, kMicControlCount, state, folder);
   ApplyList(owner, records, kVirtualControls, kVirtualControlCount, state, folder);
-  for (const PageTab& tab : kPageTabs) {
+  for (const SkinPageTab& tab : kSkinPageTabs) {
     const TwoStateControl* two = FindTwoStateControl(tab.tab);
     if (state.currentPage == tab.page) {
       ApplyImageRecordTo(records[two->selected], FindImage(owner, tab.tab), folder);

@@ -71,12 +71,12 @@ extern const SkinControlRecord kVirtualControls[];
 extern const size_t kVirtualControlCount;
 
 // The page tabs: page, tab control, left picture record.
-struct PageTab {
+struct SkinPageTab {
   int page;
   const wchar_t* tab;
   int leftRecord;
 };
-extern const PageTab kPageTabs[5];
+extern const SkinPageTab kSkinPageTabs[5];
 
 // Record 127 (the microphone level bar) starts empty.
 constexpr int kMicProgressRecord = 127;

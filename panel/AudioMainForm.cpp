@@ -8,6 +8,7 @@
 #include "device/DllEntryTable.h"
 #include "support/ExceptionBarrier.h"
 #include "support/LogSink.h"
+#include "ui/FormTable.h"
 #include "ui/SysUtils.h"
 
 namespace vel::panel {
@@ -98,121 +99,122 @@ TAudioMainForm::~TAudioMainForm() {
   }
 }
 
-void TAudioMainForm::CreateFormComponents() {
-  for (size_t i = 0; i < kMainFormComponentCount; ++i) {
-    const ComponentDef& def = kMainFormComponents[i];
-    TComponent* component = nullptr;
-    TControl* control = nullptr;
-    switch (def.kind) {
-      case ComponentKind::Image: {
-        auto* image = new TImage(this);
-        control = image;
-        break;
-      }
-      case ComponentKind::Label: {
-        auto* label = new TLabel(this);
-        label->Transparent = true;
-        control = label;
-        break;
-      }
-      case ComponentKind::Shape:
-        control = new TShape(this);
-        break;
-      case ComponentKind::Bevel:
-        control = new TBevel(this);
-        break;
-      case ComponentKind::Timer: {
-        auto* timer = new TTimer(this);
-        timer->Interval = (unsigned)def.interval;
-        timer->Enabled = def.visible;
-        component = timer;
-        break;
-      }
-      default:
-        component = new TPendingComponent(this, ClassNameOf(def.kind));
-        break;
-    }
-    if (control) {
-      control->Visible = def.visible;
-      control->Parent = this;
-      component = control;
-    }
-    component->Name = def.name;
-    component->Tag = def.tag;
+namespace {
+
+// The classes of the form that this build has no control for yet.
+void RegisterPendingClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const ComponentKind pending[] = {ComponentKind::CheckBox,   ComponentKind::ListBox,    ComponentKind::DirectoryListBox,
+                                   ComponentKind::MediaPlayer, ComponentKind::SaveDialog, ComponentKind::OpenDialog,
+                                   ComponentKind::ColorDialog, ComponentKind::ImageList,  ComponentKind::TrayIcon,
+                                   ComponentKind::PopupMenu,  ComponentKind::MenuItem};
+  for (ComponentKind kind : pending) {
+    const wchar_t* className = ClassNameOf(kind);
+    vel::RegisterComponentClass(className, [className](TComponent* owner) -> TComponent* {
+      return new TPendingComponent(owner, className);
+    });
   }
 }
 
-void TAudioMainForm::BindFormEvents() {
-  for (size_t i = 0; i < kMainFormEventCount; ++i) {
-    const EventBinding& b = kMainFormEvents[i];
-    MainFormHandler handler = b.handler;
-    if (!b.component) {
-      switch (b.event) {
-        case FormEvent::OnCreate: OnCreate = [this](TObject* s) { FormCreate(s); }; break;
-        case FormEvent::OnActivate: OnActivate = [this](TObject* s) { FormActivate(s); }; break;
-        case FormEvent::OnDestroy: OnDestroy = [this](TObject* s) { FormDestroy(s); }; break;
-        case FormEvent::OnMouseDown:
-          TControl::OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-            FormMouseDown(s, b, sh, x, y);
-          };
-          break;
-        default: break;
-      }
-      continue;
-    }
-    TComponent* component = FindComponent(b.component);
-    if (auto* timer = dynamic_cast<TTimer*>(component)) {
-      timer->OnTimer = [this, handler](TObject* s) { PageClickHandler(handler, s); };
-      continue;
-    }
-    auto* control = dynamic_cast<TControl*>(component);
-    if (!control) continue;  // components this build has no class for
-    TMouseEvent mouse;
-    switch (handler) {
-      case MainFormHandler::FormMouseDown:
-        mouse = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { FormMouseDown(s, b, sh, x, y); };
-        break;
-      case MainFormHandler::OnImageMouseDown:
-        mouse = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { OnImageMouseDown(s, b, sh, x, y); };
-        break;
-      case MainFormHandler::OnImageMouseUp:
-        mouse = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { OnImageMouseUp(s, b, sh, x, y); };
-        break;
-      case MainFormHandler::OnLabelMouseDown:
-        mouse = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { OnLabelMouseDown(s, b, sh, x, y); };
-        break;
-      case MainFormHandler::OnLabelMouseUp:
-        mouse = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { OnLabelMouseUp(s, b, sh, x, y); };
-        break;
-      case MainFormHandler::OnLabelPageMouseDown:
-        mouse = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-          OnLabelPageMouseDown(s, b, sh, x, y);
-        };
-        break;
-      default:
-        break;
-    }
-    switch (b.event) {
-      case FormEvent::OnMouseDown:
-        control->OnMouseDown = mouse ? mouse : [this, handler](TObject* s, TMouseButton, TShiftState, int, int) {
-          PageClickHandler(handler, s);
-        };
-        break;
-      case FormEvent::OnMouseUp:
-        control->OnMouseUp = mouse ? mouse : [this, handler](TObject* s, TMouseButton, TShiftState, int, int) {
-          PageClickHandler(handler, s);
-        };
-        break;
-      case FormEvent::OnMouseMove:
-        control->OnMouseMove = [this, handler](TObject* s, TShiftState, int, int) { PageClickHandler(handler, s); };
-        break;
-      case FormEvent::OnClick:
-        control->OnClick = [this, handler](TObject* s) { PageClickHandler(handler, s); };
-        break;
-      default:
-        break;
-    }
+using Binding = vel::Binding<TAudioMainForm>;
+using Mouse = void (TAudioMainForm::*)(TObject*, TMouseButton, TShiftState, int, int);
+
+// The form's binding of one event to one handler.
+Binding BindingFor(const EventBinding& b) {
+  const MainFormHandler handler = b.handler;
+  Mouse mouse = nullptr;
+  switch (handler) {
+    case MainFormHandler::FormMouseDown: mouse = &TAudioMainForm::FormMouseDown; break;
+    case MainFormHandler::OnImageMouseDown: mouse = &TAudioMainForm::OnImageMouseDown; break;
+    case MainFormHandler::OnImageMouseUp: mouse = &TAudioMainForm::OnImageMouseUp; break;
+    case MainFormHandler::OnLabelMouseDown: mouse = &TAudioMainForm::OnLabelMouseDown; break;
+    case MainFormHandler::OnLabelMouseUp: mouse = &TAudioMainForm::OnLabelMouseUp; break;
+    case MainFormHandler::OnLabelPageMouseDown: mouse = &TAudioMainForm::OnLabelPageMouseDown; break;
+    default: break;
   }
+  switch (b.event) {
+    case FormEvent::OnMouseDown:
+      if (mouse) return vel::MouseDown<TAudioMainForm>(mouse);
+      return [handler](TAudioMainForm& f, TComponent& c) {
+        vel::detail::AsControl(c).OnMouseDown = [&f, handler](TObject* s, TMouseButton, TShiftState, int, int) {
+          f.PageClickHandler(handler, s);
+        };
+      };
+    case FormEvent::OnMouseUp:
+      if (mouse) return vel::MouseUp<TAudioMainForm>(mouse);
+      return [handler](TAudioMainForm& f, TComponent& c) {
+        vel::detail::AsControl(c).OnMouseUp = [&f, handler](TObject* s, TMouseButton, TShiftState, int, int) {
+          f.PageClickHandler(handler, s);
+        };
+      };
+    case FormEvent::OnMouseMove:
+      return [handler](TAudioMainForm& f, TComponent& c) {
+        vel::detail::AsControl(c).OnMouseMove = [&f, handler](TObject* s, TShiftState, int, int) {
+          f.PageClickHandler(handler, s);
+        };
+      };
+    case FormEvent::OnClick:
+      return [handler](TAudioMainForm& f, TComponent& c) {
+        // Components this build has no class for (the bee check box, menu
+        // items) get their clicks bound by their pages.
+        if (auto* control = dynamic_cast<TControl*>(&c))
+          control->OnClick = [&f, handler](TObject* s) { f.PageClickHandler(handler, s); };
+      };
+    case FormEvent::OnTimer:
+      return [handler](TAudioMainForm& f, TComponent& c) {
+        if (auto* timer = dynamic_cast<TTimer*>(&c)) timer->OnTimer = [&f, handler](TObject* s) { f.PageClickHandler(handler, s); };
+      };
+    default:
+      // Events of components this build has no class for (the tray icon's
+      // restore, menu clicks) are bound by their pages.
+      return [](TAudioMainForm&, TComponent&) {};
+  }
+}
+
+}  // namespace
+
+const std::vector<vel::ComponentDef<TAudioMainForm>>& TAudioMainForm::Table() {
+  static const std::vector<vel::ComponentDef<TAudioMainForm>> table = [] {
+    std::vector<vel::ComponentDef<TAudioMainForm>> rows;
+    for (size_t i = 0; i < kMainFormComponentCount; ++i) {
+      const ComponentDef& def = kMainFormComponents[i];
+      vel::ComponentDef<TAudioMainForm> row{ClassNameOf(def.kind), def.name, L"", def.tag, 0, 0, 0, 0, def.visible,
+                                            L"", L"", {}};
+      if (def.kind == ComponentKind::Label)
+        row.bindings.push_back(vel::With<TAudioMainForm, TLabel>([](TLabel& l) { l.Transparent = true; }));
+      if (def.kind == ComponentKind::Timer) {
+        const unsigned interval = (unsigned)def.interval;
+        const bool enabled = def.visible;
+        row.bindings.push_back(vel::With<TAudioMainForm, TTimer>([interval, enabled](TTimer& t) {
+          t.Interval = interval;
+          t.Enabled = enabled;
+        }));
+      }
+      for (size_t e = 0; e < kMainFormEventCount; ++e) {
+        const EventBinding& b = kMainFormEvents[e];
+        if (b.component && std::wcscmp(b.component, def.name) == 0) row.bindings.push_back(BindingFor(b));
+      }
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }();
+  return table;
+}
+
+void TAudioMainForm::CreateFormComponents() {
+  RegisterPendingClasses();
+  vel::BuildComponents(this, Table());
+}
+
+void TAudioMainForm::BindFormEvents() {
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnActivate = [this](TObject* s) { FormActivate(s); };
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  TControl::OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    FormMouseDown(s, b, sh, x, y);
+  };
 }
 
 void TAudioMainForm::SetMemberDefaults() {

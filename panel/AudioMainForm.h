@@ -12,12 +12,16 @@
 #include <functional>
 #include <string>
 
+#include "device/DeviceRecordPacking.h"
+#include "device/DeviceRecords.h"
+#include "device/DeviceRegisterShadow.h"
 #include "panel/ControlTag.h"
 #include "panel/MainFormComponents.h"
 #include "panel/MainFormRecords.h"
 #include "panel/MainFormRules.h"
 #include "support/AudioConfig.h"
 #include "ui/Application.h"
+#include "ui/FormTable.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
@@ -89,6 +93,10 @@ class TAudioMainForm : public TForm {
   void ShowNotReadyWarning();
 
   void LoadTrayIcon();
+
+  // The form description in the form library's table format, built from
+  // the component and event tables of MainFormComponents.h.
+  static const std::vector<vel::ComponentDef<TAudioMainForm>>& Table();
 
   // A component of the form by name, of the expected class (nullptr otherwise).
   template <class T>
@@ -194,6 +202,7 @@ class TAudioMainForm : public TForm {
   HDEVNOTIFY m_hDeviceNotify = nullptr;
   int m_iPresetSliderTop[4][5] = {};
   int m_iMicLevel = 0;
+  // m_Speakers, m_Bee and m_SavedSpeakers come with the virtual 7.1 page.
   BYTE m_bDragging = 0;
   POINT m_ptDragCursor{0, 0};
   TControl* m_pDragControl = nullptr;
@@ -232,8 +241,15 @@ class TAudioMainForm : public TForm {
   int m_iOldVersion = 0;
   int m_iDefaultIni = 0;
   int m_bEndpointFound = 0;
+  vel::DeviceDefaultBlock m_DeviceParams{};
+  vel::EqBandRecord m_EQRecord{};
+  vel::Effect3DRecord m_3DRecord{};
+  vel::DeviceRegisterShadow m_RegisterShadow{};
   LabelTextRecord m_LabelText[kLabelTextRecordCount] = {};
   SkinImageRecord m_SkinImage[kSkinImageRecordCount] = {};
+  // m_MultiLanguage comes with the secondary windows.
+  void* m_pWaveBuffer[2] = {};
+  WAVEHDR* m_pWaveHeader[2] = {};
   BYTE m_byWindowsVersion = 0;
   AudioConfigInfo m_Config;
   int m_bActivated = 0;

@@ -142,6 +142,12 @@ void ShowPageControls(TComponent& owner, const SkinImageRecord* images, const La
     ShowImageForPage(images[104 + state.currentEffect], FindControl(owner, L"EffectPicImage"), page);
   ShowList(owner, images, kMicControls, kMicControlCount, state, page);
   ShowList(owner, images, kVirtualControls, kVirtualControlCount, state, page);
+  // The 3D page's pictures follow the page like every other page's: the 3D
+  // panel lies where the equaliser's does and would cover it.
+  ShowList(owner, images, k3DControlsBeforeLinks, k3DControlsBeforeLinksCount, state, page);
+  ShowImageForPage(images[D3AlphaRecordFor(state.alphaPicture)], FindControl(owner, L"D3AlphaImage"), page);
+  ShowImageForPage(images[D3BetaRecordFor(state.betaPicture)], FindControl(owner, L"D3BetaImage"), page);
+  ShowList(owner, images, k3DControlsAfterLinks, k3DControlsAfterLinksCount, state, page);
 
   // 2. Labels.
   const LabelForKey tabs[] = {

@@ -33,11 +33,12 @@ extern const size_t kLEDPageImageCount;
 // Sets Visible of every skinned image and label for `page` (the callers set
 // the current page themselves): the frame, the tabs on their normal pictures,
 // the device pictures by readiness, the equaliser, effect, microphone and
-// virtual 7.1 controls (two-state ones on their state's record), the labels,
+// virtual 7.1 controls and the 3D page's pictures (two-state ones on their
+// state's record, the 3D link pictures on their mode's), the labels,
 // the bee check box (page 4 with `bee` 1 only) and the LED page's controls
 // (their own page only while the LED page lives in the window, else tested
-// against page 1, the swatches shown only then). The 3D pictures,
-// MainLeftImage and the bevels are not touched.
+// against page 1, the swatches shown only then). MainLeftImage and the
+// bevels are not touched.
 void ShowPageControls(TComponent& owner, const SkinImageRecord* images, const LabelTextRecord* texts,
                       const SkinViewState& state, int page, int bee);
 

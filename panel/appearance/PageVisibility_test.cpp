@@ -43,8 +43,8 @@ TEST_F(ShowPageTest, EachControlOnItsPage) {
   Picture(120, 3);  // Back_MicImage
   Picture(136, 4);  // Back_Virtual7p1Image
   Picture(55, 0);   // EQ60HzBarDownImage of section page 0: every page
-  Picture(60, 5);   // Back_3DImage: not part of the pass
-  form_.Get(L"Back_3DImage")->Visible = true;
+  Picture(60, 5);   // Back_3DImage
+  Picture(71, 5);   // D3AlphaIndepImage, the picture of link mode -1
   Text(L"LabelMicBoost", L"Boost", 3);
   Text(L"LabelPageEQ", L"EQ", 0);
   struct {
@@ -54,7 +54,7 @@ TEST_F(ShowPageTest, EachControlOnItsPage) {
   } cases[] = {
       {1, L"Back_EQImage", L"Back_MicImage"},    {2, L"Back_EffectImage", L"Back_EQImage"},
       {3, L"Back_MicImage", L"Back_EQImage"},    {4, L"Back_Virtual7p1Image", L"Back_MicImage"},
-      {5, L"CloseImage", L"Back_EQImage"},       {6, L"CloseImage", L"Back_Virtual7p1Image"},
+      {5, L"Back_3DImage", L"Back_EQImage"},     {6, L"CloseImage", L"Back_Virtual7p1Image"},
   };
   for (const auto& c : cases) {
     Show(c.page);
@@ -63,7 +63,8 @@ TEST_F(ShowPageTest, EachControlOnItsPage) {
     EXPECT_FALSE(Visible(c.hidden));
     EXPECT_TRUE(Visible(L"CloseImage"));
     EXPECT_TRUE(Visible(L"EQ60HzBarDownImage"));
-    EXPECT_TRUE(Visible(L"Back_3DImage"));  // left as it was
+    EXPECT_EQ(Visible(L"Back_3DImage"), c.page == 5);
+    EXPECT_EQ(Visible(L"D3AlphaImage"), c.page == 5);
     EXPECT_EQ(Visible(L"MicBoostLabel"), c.page == 3);
     EXPECT_TRUE(Visible(L"PageEQLabel"));
     EXPECT_FALSE(Visible(L"LogoImage"));  // no picture

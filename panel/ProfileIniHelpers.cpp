@@ -5,13 +5,18 @@
 #include <cwchar>
 
 #include "panel/MainFormRules.h"
+#include "support/LogSink.h"
 
 namespace vel::panel {
 
 int ReadIniString(const std::string& path, const wchar_t* section, const wchar_t* key, wchar_t* value) {
   value[0] = L'\0';
   std::wstring widePath = FromSystemCodePage(path);
-  if (path.size() >= 256 || widePath.empty()) return 0;
+  if (path.size() >= 256) {
+    vel::LogFormat(L"path too long for a profile file, read as missing: %s\n", widePath.c_str());
+    return 0;
+  }
+  if (widePath.empty()) return 0;
   GetPrivateProfileStringW(section, key, L"", value, kIniValueChars, widePath.c_str());
   value[kIniValueChars - 1] = L'\0';
   return 0;

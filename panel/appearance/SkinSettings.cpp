@@ -220,48 +220,48 @@ SkinSettingsData ReadSkinSettings(const SkinSettingFiles& files, int oldVersion,
     ReadIniString(file, def.section, def.key, value);
     int count = SplitFields(value, fields, 6);
     try {
-    switch (def.kind) {
-      case SkinKeyKind::Image:
-        ParseImageRecord(data.image[def.record], fields, count, def.sectionPage, oldVersion);
-        break;
-      case SkinKeyKind::EQSlider:
-        data.eqSliderTop = AddClamped(Strict(fields[0]), oldShiftY);
-        data.eqSliderRange = Strict(fields[1]);
-        data.d3SliderRange = data.eqSliderRange;
-        break;
-      case SkinKeyKind::MicSlider:
-        data.micSliderTop = AddClamped(Strict(fields[0]), oldShiftY);
-        data.micSliderRange = Strict(fields[1]);
-        break;
-      case SkinKeyKind::MicProgressLength:
-        data.micProgressLength = Strict(fields[0]);
-        break;
-      case SkinKeyKind::VirtualCenter:
-        data.virtualCenterX = AddClamped(Strict(fields[0]), oldShiftX);
-        data.virtualCenterY = AddClamped(Strict(fields[1]), oldShiftY);
-        data.virtualRadius = Strict(fields[2]);
-        break;
-      case SkinKeyKind::BevelLine:
-        data.bevelLinesVisible = Strict(fields[0]) != 0;
-        break;
-      case SkinKeyKind::LEDPageMode:
-        data.ledPageMode = fields[0][0] ? Strict(fields[0]) : 0;
-        break;
-      case SkinKeyKind::LEDFastRightSide:
-        data.ledFastRightSide = fields[0][0] ? Strict(fields[0]) : 0;
-        break;
-      case SkinKeyKind::Swatch: {
-        SwatchLayout& s = data.swatch[def.record];
-        if (!fields[0][0]) break;  // the swatch keeps its bounds and form
-        s.given = true;
-        s.left = Strict(fields[0]);
-        s.top = Strict(fields[1]);
-        s.width = Strict(fields[2]);
-        s.height = Strict(fields[3]);
-        s.shape = SwatchShapeForCode(Strict(fields[4]));
-        break;
+      switch (def.kind) {
+        case SkinKeyKind::Image:
+          ParseImageRecord(data.image[def.record], fields, count, def.sectionPage, oldVersion);
+          break;
+        case SkinKeyKind::EQSlider:
+          data.eqSliderTop = AddClamped(Strict(fields[0]), oldShiftY);
+          data.eqSliderRange = Strict(fields[1]);
+          data.d3SliderRange = data.eqSliderRange;
+          break;
+        case SkinKeyKind::MicSlider:
+          data.micSliderTop = AddClamped(Strict(fields[0]), oldShiftY);
+          data.micSliderRange = Strict(fields[1]);
+          break;
+        case SkinKeyKind::MicProgressLength:
+          data.micProgressLength = Strict(fields[0]);
+          break;
+        case SkinKeyKind::VirtualCenter:
+          data.virtualCenterX = AddClamped(Strict(fields[0]), oldShiftX);
+          data.virtualCenterY = AddClamped(Strict(fields[1]), oldShiftY);
+          data.virtualRadius = Strict(fields[2]);
+          break;
+        case SkinKeyKind::BevelLine:
+          data.bevelLinesVisible = Strict(fields[0]) != 0;
+          break;
+        case SkinKeyKind::LEDPageMode:
+          data.ledPageMode = fields[0][0] ? Strict(fields[0]) : 0;
+          break;
+        case SkinKeyKind::LEDFastRightSide:
+          data.ledFastRightSide = fields[0][0] ? Strict(fields[0]) : 0;
+          break;
+        case SkinKeyKind::Swatch: {
+          SwatchLayout& s = data.swatch[def.record];
+          if (!fields[0][0]) break;  // the swatch keeps its bounds and form
+          s.given = true;
+          s.left = Strict(fields[0]);
+          s.top = Strict(fields[1]);
+          s.width = Strict(fields[2]);
+          s.height = Strict(fields[3]);
+          s.shape = SwatchShapeForCode(Strict(fields[4]));
+          break;
+        }
       }
-    }
     } catch (const EConvertError& error) {
       vel::LogFormat(L"skin not loaded: [%s] %s of %s: %s\n", def.section, def.key, FromSystemCodePage(file).c_str(),
                      error.Message().c_str());

@@ -83,6 +83,29 @@ class SkinScreenshotTest : public ::testing::Test {
     form_->Visible = true;
     Application->ProcessMessages();
     capture_ = PrintToBitmap(form_->Handle);
+    // For a look by eye: VEL_SKIN_CAPTURE_DIR=<folder> keeps page<n>.bmp.
+    wchar_t dir[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"VEL_SKIN_CAPTURE_DIR", dir, MAX_PATH)) SaveCapture(std::wstring(dir) + L"\\page" + std::to_wstring(page) + L".bmp");
+  }
+  void SaveCapture(const std::wstring& path) const {
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof(info);
+    info.biWidth = capture_.width;
+    info.biHeight = -capture_.height;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    const DWORD bytes = DWORD(capture_.pixels.size() * 4);
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + bytes;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(h, &file, sizeof(file), &written, nullptr);
+    WriteFile(h, &info, sizeof(info), &written, nullptr);
+    WriteFile(h, capture_.pixels.data(), bytes, &written, nullptr);
+    CloseHandle(h);
   }
 
   // The share of sampled points, among those where `control` lies on top and

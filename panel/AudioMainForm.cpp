@@ -278,6 +278,7 @@ void TAudioMainForm::RunStartupSteps() {
   CopyText(m_szProfileFolder, 128, m_Config.InstallFolderName);
   // 7.
   ReadUserDefaults(m_szLanguage, m_szSkin);
+  ChooseSkinWhenNoneSet();  // no per-user skin: the first skin folder
   // 8. Resolution folder.
   CopyText(m_szResolutionFolder, 128,
            ChooseResolutionFolder(env.screenArea(), m_strExeDir, m_Config.SkinFolderName, m_szSkin, CheckFileExists));

@@ -128,6 +128,10 @@ class TAudioMainForm : public TForm {
   void ShowPage(int page);
   void ApplyImageRecord(const SkinImageRecord& record, TImage* control);
   void ApplyLabelTextRecord(LabelTextRecord& record, TControl* control, int up);
+  // Skins (appearance/MainFormSkin.cpp): the first skin folder when the user
+  // has chosen none; the LED page's pictures (still pending).
+  void ChooseSkinWhenNoneSet();
+  void ApplyLEDSkin();
   // Device detection and the device.
   void StartupDeviceDetection();
   void StartupDeviceSends();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "panel/appearance/SkinTestFiles.h"
 #include "support/testing/TestSupport.h"
 #include "ui/SysUtils.h"
 
@@ -43,6 +44,8 @@ class MainFormTest : public ::testing::Test {
     // profile files it has read in a cache.
     folder_ = L"p" + std::to_wstring(++folders_) + L"\\";
     tmp_.Write(folder_ + L"AudioConfig.cfg", testing::ToUtf8(text));
+    // The one skin of the folder, taken since no user skin is set.
+    tmp_.Write(folder_ + L"Skin\\Test\\SkinSetting.ini", skintest::MinimalSkinSetting());
     MainFormEnv().exePath = [this] { return tmp_.File(folder_ + L"velpanel.exe"); };
   }
   std::wstring ProgramFolder() const { return tmp_.Path() + folder_; }
@@ -81,7 +84,7 @@ TEST_F(MainFormTest, StartWithoutVendorLibraryStopsAfterShowingThePage) {
   EXPECT_THAT(journal_,
               ElementsAre(L"ReadUserDefaults()", L"TrayIcon " + ProgramFolder() + L"missing.ico", L"TrayHint ",
                           L"BuildLanguageMenu()", L"BuildSkinMenu()", L"BuildPluginMenu()", L"LoadLanguage()",
-                          L"ApplyLanguageTexts()", L"HidePluginMenu", L"LoadSkinSettings()", L"ApplySkin()",
+                          L"ApplyLanguageTexts()", L"HidePluginMenu", L"LoadSkinSettings(Test)", L"ApplySkin()", L"ApplyLEDSkin()",
                           L"ApplyLanguageTexts()", L"StartupDeviceDetection()", L"InitEQ()", L"RefreshEQ(0)",
                           L"RefreshEQ(1)", L"RefreshEQ(2)", L"RefreshEQ(3)", L"Init3D()", L"ResetEffect()",
                           L"ShowEffectButtons(0)", L"ComputeVirtual71()", L"LoadVirtual71Defaults()",
@@ -97,7 +100,8 @@ TEST_F(MainFormTest, StartWithoutVendorLibraryStopsAfterShowingThePage) {
   EXPECT_EQ(form->m_byLEDAddress, 58);
   EXPECT_EQ(form->m_iLEDCommandParam, 50);
   EXPECT_EQ(form->m_iSelectedShapeTag, 151);
-  EXPECT_EQ(form->m_iOldVirtualRadius, 1);
+  EXPECT_EQ(form->m_iOldVirtualRadius, 0);  // the first skin load had no radius before it
+  EXPECT_EQ(form->m_iVirtualRadius, 130);
   EXPECT_EQ(form->m_iOldVersion, 12);
   EXPECT_EQ(form->m_iSync, 0);
   EXPECT_STREQ(form->m_szProfileFolder, L"VelTestProfiles");
@@ -218,6 +222,7 @@ class DispatchTest : public MainFormTest {
   void SetSkin(const wchar_t* key, const wchar_t* file) {
     SkinImageRecord& r = form_->SkinRecord(key);
     wcscpy(r.file, file);
+    tmp_.Write(folder_ + L"Skin\\Test\\" + file, skintest::SolidBmp(4, 4, RGB(200, 10, 10)));
   }
   void SetColours(const wchar_t* key, TColor up, TColor down) {
     form_->TextRecord(key).colorUp = up;
@@ -270,11 +275,11 @@ TEST_F(DispatchTest, LabelPressActsAsItsImagePress) {
 
 TEST_F(DispatchTest, SwitchFlipsStatePictureAndLabelColour) {
   form_->m_bDeviceReady = 1;
-  SetSkin(L"EQEQENImageDown", L"en_down.png");
+  SetSkin(L"EQEQENImageDown", L"en_down.bmp");
   SetColours(L"LabelEQEnable", 0x111111, 0x222222);
   Press(L"EQEQENLabel");
   EXPECT_EQ(form_->m_iEQEnable, 1);
-  EXPECT_THAT(journal_, ElementsAre(L"ApplyImageRecord(EQEQENImage,en_down.png)", L"StoreEQPreset(0)",
+  EXPECT_THAT(journal_, ElementsAre(L"ApplyImageRecord(EQEQENImage,en_down.bmp)", L"StoreEQPreset(0)",
                                     L"SetEQEnable(1)", L"SetEQOn(1)"));
   EXPECT_EQ(form_->Label(L"EQEQENLabel")->Font->Color, (TColor)0x222222);
   // The up picture has no file: it is not applied, the state still flips.
@@ -327,13 +332,13 @@ TEST_F(DispatchTest, PageTabs) {
   EXPECT_EQ(form_->Label(L"Page3DLabel")->Font->Color, (TColor)0x00BB00);
   EXPECT_EQ(form_->Label(L"PageEQLabel")->Font->Color, (TColor)0x0000AA);
   // The microphone tab picture selects its tab and starts the meter.
-  SetSkin(L"PageMicDownImage", L"mic_down.png");
-  SetSkin(L"MainLeftImage3", L"left3.png");
+  SetSkin(L"PageMicDownImage", L"mic_down.bmp");
+  SetSkin(L"MainLeftImage3", L"left3.bmp");
   journal_.clear();
   Press(L"PageMicImage");
   EXPECT_EQ(form_->m_iCurrentPage, 3);
-  EXPECT_TRUE(Journaled(L"ApplyImageRecord(PageMicImage,mic_down.png)"));
-  EXPECT_TRUE(Journaled(L"ApplyImageRecord(MainLeftImage,left3.png)"));
+  EXPECT_TRUE(Journaled(L"ApplyImageRecord(PageMicImage,mic_down.bmp)"));
+  EXPECT_TRUE(Journaled(L"ApplyImageRecord(MainLeftImage,left3.bmp)"));
   EXPECT_TRUE(Journaled(L"StartMicMeter()"));
   EXPECT_EQ(form_->Label(L"PageMicLabel")->Font->Color, (TColor)0x00BB00);
 }
@@ -361,6 +366,10 @@ class DragTest : public DispatchTest {
     form_->m_iEQSliderRange = 120;
     form_->Image(L"EQ60HzBarImage")->SetBounds(40, 100, 10, 140);
     form_->Image(L"EQ60HzSliderImage")->SetBounds(35, 160, 20, 20);
+    // The test skin has no pictures, so its page hid every image: back to the
+    // form's design-time visibility, which these drags are laid out on.
+    for (size_t i = 0; i < kMainFormComponentCount; ++i)
+      if (auto* c = form_->Component<TControl>(kMainFormComponents[i].name)) c->Visible = kMainFormComponents[i].visible;
     form_->Visible = true;
     Application->ProcessMessages();
     journal_.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/HidDevice.h"
+#include "panel/appearance/SkinTestFiles.h"
 #include "panel/AudioMainForm.h"
 #include "panel/EqualiserRoad_testing.h"
 #include "standins/emudevice/EmulatedDevice.h"
@@ -41,6 +42,7 @@ class EqualiserRoadTest : public ::testing::Test {
                                 L"[Language]\r\nLanguageFolderName=Language\r\n[Version]\r\nOldVersion=12\r\n"
                                 L"DefaultIni=0\r\n";
     tmp_.Write(L"AudioConfig.cfg", testing::ToUtf8(config));
+    tmp_.Write(L"Skin\\Test\\SkinSetting.ini", skintest::MinimalSkinSetting());
     MainFormEnv().exePath = [this] { return tmp_.File(L"velpanel.exe"); };
     MainFormEnv().vendorLibraryName = L"DLLNX_UsbAudio47xx_x32.dll";  // the stand-in beside the tests
     MainFormEnv().cursorPos = [this] { return cursor_; };
@@ -56,6 +58,10 @@ class EqualiserRoadTest : public ::testing::Test {
     form_->Image(L"EQ60HzBarImage")->SetBounds(40, 100, 10, 140);
     form_->Image(L"EQ60HzBarDownImage")->SetBounds(40, 100, 10, 140);
     form_->Image(L"EQ60HzSliderImage")->SetBounds(35, 160, 20, 20);  // the middle of its travel
+    // The test skin has no pictures, so its page hid every image: back to the
+    // form's design-time visibility, which these drags are laid out on.
+    for (size_t i = 0; i < kMainFormComponentCount; ++i)
+      if (auto* c = form_->Component<TControl>(kMainFormComponents[i].name)) c->Visible = kMainFormComponents[i].visible;
     form_->Visible = true;
     Application->ProcessMessages();
     device_.SetRegister(0x129, 0x60);

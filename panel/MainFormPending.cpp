@@ -23,13 +23,7 @@ void Call(const wchar_t* name, const std::wstring& args = L"") { JournalCall(std
 int TAudioMainForm::BuildLanguageMenu() { Call(L"BuildLanguageMenu"); return 0; }
 int TAudioMainForm::BuildSkinMenu() { Call(L"BuildSkinMenu"); return 0; }
 int TAudioMainForm::BuildPluginMenu() { Call(L"BuildPluginMenu"); return 0; }
-void TAudioMainForm::LoadWindowRegion(const std::string& path) { Call(L"LoadWindowRegion", FromSystemCodePage(path)); }
-void TAudioMainForm::LoadSkinSettings(const wchar_t* skin) { Call(L"LoadSkinSettings", skin); }
-void TAudioMainForm::ApplySkin() { Call(L"ApplySkin"); }
-void TAudioMainForm::ShowPage(int page) { Call(L"ShowPage", Args(page)); }
-void TAudioMainForm::ApplyImageRecord(const SkinImageRecord& record, TImage* control) {
-  Call(L"ApplyImageRecord", (control ? control->Name : std::wstring()) + L"," + record.file);
-}
+void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
 // Device.
 void TAudioMainForm::StartupDeviceDetection() { Call(L"StartupDeviceDetection"); }
 void TAudioMainForm::StartupDeviceSends() { Call(L"StartupDeviceSends"); }

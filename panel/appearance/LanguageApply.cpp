@@ -97,48 +97,6 @@ TControl* Apply(LabelTextRecord* records, const LabelBinding& b, const LanguageA
 
 }  // namespace
 
-double LabelFontScale(int pixelsPerInch, int windowsVersion) {
-  const bool vista = windowsVersion == 6;
-  switch (pixelsPerInch) {
-    case 96: return vista ? 1.0 : 0.9;
-    case 120: return vista ? 0.8 : 0.72;
-    case 144: return 0.6664;
-  }
-  if (pixelsPerInch <= 0) return vista ? 1.0 : 0.9;
-  return (vista ? 1.0 : 0.9) * 96.0 / pixelsPerInch;
-}
-
-void ApplyTextRecordToLabel(LabelTextRecord& record, TControl* control, int up, const LabelLookDefaults& look) {
-  if (!control) return;
-  if (record.text[0] != L'\0' && std::wcscmp(record.text, L"(null)") != 0) {
-    control->Visible = true;
-    control->Caption = std::wstring(record.text);
-  } else {
-    control->Visible = false;
-  }
-  if (look.colorUp != -1 && !record.hasColorUp) record.colorUp = look.colorUp;
-  if (look.colorDown != -1 && !record.hasColorDown) record.colorDown = look.colorDown;
-
-  if (up) {
-    if (record.hasColorUp) control->Font->Color = TColor(record.colorUp);
-    else if (look.colorUp != -1) control->Font->Color = TColor(look.colorUp);
-  } else {
-    if (record.hasColorDown) control->Font->Color = TColor(record.colorDown);
-    else if (look.colorDown != -1) control->Font->Color = TColor(look.colorDown);
-  }
-  if (record.hasFont) control->Font->Name = std::wstring(record.font);
-  else if (look.font && look.font[0]) control->Font->Name = std::wstring(look.font);
-
-  int size = record.hasFontSize ? record.fontSize : look.fontSize;
-  if (record.hasFontSize || look.fontSize != -1)
-    control->Font->Size = int(std::nearbyint(size * look.fontScale));  // ties to even
-
-  if (record.hasLeft) control->Left = int(record.left);
-  if (record.hasTop) control->Top = int(record.top);
-  if (record.hasWidth) control->Width = int(record.width);
-  if (record.hasHeight) control->Height = int(record.height);
-}
-
 const wchar_t* LanguageLabelControl(int record) {
   if (record == 9 || record == 11) return L"DeviceActiveLabel";
   if (record == 14) return L"SXLabel";

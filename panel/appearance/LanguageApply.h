@@ -12,29 +12,8 @@
 
 namespace vel::panel {
 
-// The language's global look, for labels whose record gives none, and the
-// font scale of the screen.
-struct LabelLookDefaults {
-  INT32 colorUp = -1;          // -1 none
-  INT32 colorDown = -1;        // -1 none
-  const wchar_t* font = L"";   // "" none
-  INT32 fontSize = -1;         // -1 none
-  double fontScale = 1.0;      // LabelFontScale
-};
-
-// The factor label font sizes are multiplied by: at 96, 120 and 144 pixels
-// per inch 1.0, 0.8, 0.6664 on Windows Vista and later (windowsVersion 6) and
-// 0.9, 0.72, 0.6664 on older ones; at any other density the size that keeps
-// the text as many pixels high as at 96 (96 / pixelsPerInch, times 0.9 before
-// Vista).
-double LabelFontScale(int pixelsPerInch, int windowsVersion);
-
-// Gives one label one record: text "" or "(null)" hides it (its old text
-// stays), any other text shows it; a record without colours of its own takes
-// the global ones into the record (flags stay clear); then the up (up != 0) or
-// down colour, the font name, the size times the scale (rounded half to even)
-// and the bounds whose flags are set.
-void ApplyTextRecordToLabel(LabelTextRecord& record, TControl* control, int up, const LabelLookDefaults& look);
+// One text record onto one label (the global look, the font scale,
+// "(null)"): ApplyLabelTextRecordTo in panel/appearance/SkinApply.h.
 
 // The window state that chooses the colours and the live texts.
 struct LanguageApplyState {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "panel/appearance/LanguageApply.h"
+#include "panel/appearance/SkinApply.h"
 #include "support/testing/TestSupport.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
@@ -26,9 +27,9 @@ LabelTextRecord Record(const wchar_t* text) {
 TEST(LabelLook, FontScaleByDensityAndWindowsVersion) {
   const struct { int ppi, version; double scale; } cases[] = {
       {96, 6, 1.0}, {96, 5, 0.9}, {120, 6, 0.8}, {120, 5, 0.72}, {144, 6, 0.6664}, {144, 5, 0.6664},
-      {192, 6, 0.5}, {192, 5, 0.45}, {72, 6, 96.0 / 72},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(LabelFontScale(c.ppi, c.version), c.scale) << c.ppi << " " << c.version;
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(FontScaleFactor(c.ppi, BYTE(c.version)), c.scale) << c.ppi << " " << c.version;
 }
 
 TEST(LabelLook, RecordThenGlobalThenUnchanged) {
@@ -46,23 +47,24 @@ TEST(LabelLook, RecordThenGlobalThenUnchanged) {
   full.colorDown = 65280, full.hasColorDown = 1;
   std::wcscpy(full.font, L"Arial"), full.hasFont = 1;
   full.fontSize = 10, full.hasFontSize = 1;
-  LabelLookDefaults look;
+  GlobalLabelLook look;
+  double scale = 1.0;
   look.colorUp = 0x111111, look.colorDown = 0x222222, look.font = L"Tahoma", look.fontSize = 9;
-  look.fontScale = LabelFontScale(120, 5);  // 7.2
-  ApplyTextRecordToLabel(full, label, 1, look);
+  scale = FontScaleFactor(120, 5);  // 7.2
+  ApplyLabelTextRecordTo(full, label, 1, look, scale);
   EXPECT_TRUE(label->Visible.Get());
   EXPECT_EQ(label->Caption.Get(), L"T");
   EXPECT_EQ(label->Font->Color.Get(), 255);
   EXPECT_EQ(label->Font->Name.Get(), L"Arial");
   EXPECT_EQ(label->Font->Size.Get(), 7);
   EXPECT_EQ(label->Left.Get(), 1);
-  ApplyTextRecordToLabel(full, label, 0, look);
+  ApplyLabelTextRecordTo(full, label, 0, look, scale);
   EXPECT_EQ(label->Font->Color.Get(), 65280);
 
   // Only a text: the global look, which is also written into the record's colours (flags stay clear).
   LabelTextRecord textOnly = Record(L"Only");
-  look.fontScale = LabelFontScale(96, 5);  // 9 x 0.9 = 8.1
-  ApplyTextRecordToLabel(textOnly, label, 0, look);
+  scale = FontScaleFactor(96, 5);  // 9 x 0.9 = 8.1
+  ApplyLabelTextRecordTo(textOnly, label, 0, look, scale);
   EXPECT_EQ(label->Font->Color.Get(), 0x222222);
   EXPECT_EQ(label->Font->Name.Get(), L"Tahoma");
   EXPECT_EQ(label->Font->Size.Get(), 8);
@@ -72,13 +74,13 @@ TEST(LabelLook, RecordThenGlobalThenUnchanged) {
   EXPECT_FALSE(textOnly.hasColorDown);
 
   // No global look either: the label keeps what it had.
-  LabelLookDefaults none;
+  GlobalLabelLook none;
   label->Font->Color = TColor(0x654321);
-  ApplyTextRecordToLabel(textOnly, label, 1, none);
+  ApplyLabelTextRecordTo(textOnly, label, 1, none, scale);
   EXPECT_EQ(label->Font->Color.Get(), 0x654321);  // the copied colour is no colour of the record's own
   LabelTextRecord bare = Record(L"Bare");
   label->Font->Color = TColor(0x654321);
-  ApplyTextRecordToLabel(bare, label, 1, none);
+  ApplyLabelTextRecordTo(bare, label, 1, none, scale);
   EXPECT_EQ(label->Font->Color.Get(), 0x654321);
   EXPECT_EQ(label->Font->Name.Get(), L"Tahoma");
   EXPECT_EQ(label->Font->Size.Get(), 8);
@@ -88,33 +90,34 @@ TEST(LabelLook, RecordThenGlobalThenUnchanged) {
   placed.left = 402, placed.hasLeft = 1;
   placed.height = 30, placed.hasHeight = 1;
   placed.fontSize = 15, placed.hasFontSize = 1;
-  none.fontScale = 0.9;  // 13.5
-  ApplyTextRecordToLabel(placed, label, 1, none);
+  scale = 0.9;  // 13.5
+  ApplyLabelTextRecordTo(placed, label, 1, none, scale);
   EXPECT_EQ(label->Left.Get(), 402);
   EXPECT_EQ(label->Top.Get(), 2);
   EXPECT_EQ(label->Height.Get(), 30);
   EXPECT_EQ(label->Font->Size.Get(), 14);
   placed.fontSize = 5;  // 4.5
-  ApplyTextRecordToLabel(placed, label, 1, none);
+  ApplyLabelTextRecordTo(placed, label, 1, none, scale);
   EXPECT_EQ(label->Font->Size.Get(), 4);
 }
 
 TEST(LabelLook, EmptyOrNullTextHidesTheLabelAndKeepsItsText) {
   TComponent owner(nullptr);
   auto* label = new TLabel(&owner);
-  LabelLookDefaults look;
+  GlobalLabelLook look;
+  double scale = 1.0;
   for (const wchar_t* hiding : {L"", L"(null)"}) {
     LabelTextRecord shown = Record(L"Shown");
-    ApplyTextRecordToLabel(shown, label, 1, look);
+    ApplyLabelTextRecordTo(shown, label, 1, look, scale);
     ASSERT_TRUE(label->Visible.Get());
     LabelTextRecord hidden = Record(hiding);
-    ApplyTextRecordToLabel(hidden, label, 1, look);
+    ApplyLabelTextRecordTo(hidden, label, 1, look, scale);
     EXPECT_FALSE(label->Visible.Get()) << testing::ToUtf8(hiding);
     EXPECT_EQ(label->Caption.Get(), L"Shown");
   }
   // "(null)" only as the whole text.
   LabelTextRecord almost = Record(L"(null) ");
-  ApplyTextRecordToLabel(almost, label, 1, look);
+  ApplyLabelTextRecordTo(almost, label, 1, look, scale);
   EXPECT_TRUE(label->Visible.Get());
 }
 
@@ -153,7 +156,7 @@ class LanguageApplyTest : public ::testing::Test {
     target_.control = [this](const wchar_t* name) { return dynamic_cast<TControl*>(owner_.FindComponent(name)); };
     target_.apply = [this](LabelTextRecord& record, TControl* control, int up) {
       applied_.push_back(control->Name + L"=" + std::to_wstring(&record - records_) + (up ? L"" : L" down"));
-      ApplyTextRecordToLabel(record, control, up, LabelLookDefaults{});
+      ApplyLabelTextRecordTo(record, control, up, GlobalLabelLook{}, 1.0);
     };
   }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "panel/AudioMainForm.h"
+#include "panel/appearance/SkinTestFiles.h"
 #include "panel/appearance/LanguageApply.h"
 #include "support/testing/TestSupport.h"
 #include "ui/WindowCapture.h"
@@ -34,6 +35,7 @@ class MainFormLanguageTest : public ::testing::Test {
                                L"\r\nInstallFolderName=VelLanguageProfiles\r\n[Skin]\r\nSkinFolderName=Skin\r\n"
                                L"RegionCut=0\r\n[Simple]\r\nEnable=0\r\n[Language]\r\nLanguageFolderName=Language\r\n"
                                L"[Version]\r\nOldVersion=0\r\nDefaultIni=0\r\n"));
+    tmp_.Write(L"Prog\\Skin\\Test\\SkinSetting.ini", skintest::MinimalSkinSetting());
     for (const wchar_t* language : {L"English", L"Deutsch", L"1366x768\\English"}) {
       std::wstring to = tmp_.Path() + L"Prog\\Language\\" + language + L"\\";
       SHCreateDirectoryExW(nullptr, to.c_str(), nullptr);

@@ -55,6 +55,8 @@ void TAudioMainForm::StartupDeviceSends(const BYTE* block) {
 
 void TAudioMainForm::ShowDetectionOutcome(DetectionOutcome outcome) {
   const bool ready = outcome == DetectionOutcome::Ready;
+  vel::LogFormat(L"device %04X:%04X: %s\n", m_wVID, m_wPID,
+                 ready ? L"ready" : outcome == DetectionOutcome::NoDriver ? L"no filter driver" : L"not found");
   m_bDeviceReady = ready ? 1 : 0;
   m_iSync = ready ? 1 : 0;
   if (TLabel* label = Label(L"DeviceActiveLabel"))

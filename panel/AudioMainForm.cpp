@@ -95,7 +95,7 @@ TAudioMainForm::~TAudioMainForm() {
   // Members release themselves; the device handle is closed by FormDestroy,
   // and on every other path here.
   if (m_hHidDevice) {
-    CloseHandle(m_hHidDevice);
+    vel::CloseDeviceHandle(m_hHidDevice);
     m_hHidDevice = nullptr;
   }
 }
@@ -346,7 +346,7 @@ void TAudioMainForm::RunStartupSteps() {
   ComputeVirtual71(block);
   // 24.
   if (m_bDeviceReady) {
-    StartupDeviceSends();
+    StartupDeviceSends(block);
     StartMicStartup();
   }
   // 25.
@@ -470,7 +470,7 @@ void TAudioMainForm::FormDestroy(TObject*) {
   }
   // 11. The kept handle is closed also when the interface did not open.
   if (m_hHidDevice) {
-    CloseHandle(m_hHidDevice);
+    vel::CloseDeviceHandle(m_hHidDevice);  // opened through the device table
     m_hHidDevice = nullptr;
   }
 }

@@ -17,6 +17,7 @@
 #include "device/DeviceRecords.h"
 #include "device/DeviceRegisterShadow.h"
 #include "panel/ControlTag.h"
+#include "panel/DeviceDetection.h"
 #include "panel/MainFormComponents.h"
 #include "panel/MainFormRecords.h"
 #include "panel/MainFormRules.h"
@@ -132,10 +133,16 @@ class TAudioMainForm : public TForm {
   // has chosen none; the LED page's pictures (still pending).
   void ChooseSkinWhenNoneSet();
   void ApplyLEDSkin();
-  // Device detection and the device.
+  // Device detection and hot-plug (MainFormDetection.cpp).
   void StartupDeviceDetection();
-  void StartupDeviceSends();
+  void StartupDeviceSends(const BYTE* block);
   void WMDeviceChange(TMessage& message);
+  void OnDeviceArrival(const DEV_BROADCAST_HDR* broadcast);
+  void OnDeviceRemoveComplete(const DEV_BROADCAST_HDR* broadcast);
+  void ShowDetectionOutcome(DetectionOutcome outcome);
+  void ShowReadyIndicators();
+  void ApplyDefaultFeatures();
+  // The device.
   HANDLE OpenHidDevice(WORD vid, WORD pid);
   void HidWriteRegister(HANDLE device, int address, int value);
   void HidSendEmptyReport(HANDLE device);
@@ -175,6 +182,8 @@ class TAudioMainForm : public TForm {
   void StartMicStartup();
   void StartMicMeter();
   void StopMicMeter();
+  void* FindCaptureEndpoint(WORD vid, WORD pid);
+  void RefreshMic();
   void SetMicBoost(int on);
   void SetMicMute(int on);
   void SetMicMonitor(int on);

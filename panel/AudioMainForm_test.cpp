@@ -187,6 +187,8 @@ TEST_F(MainFormTest, MessageMapRoutesDeviceChangesAndCaptureData) {
   journal_.clear();
   SendMessageW(form->Handle, WM_DEVICECHANGE, 0x8000, 0);
   SendMessageW(form->Handle, MM_WIM_DATA, 0, 0);
+  // (A device change lets pending messages run: the page timers may journal too.)
+  std::erase_if(journal_, [](const std::wstring& c) { return c.rfind(L"Handler(", 0) == 0; });
   EXPECT_THAT(journal_, ElementsAre(L"WMDeviceChange(32768)", L"OnWaveInData()"));
 }
 

@@ -24,10 +24,7 @@ int TAudioMainForm::BuildLanguageMenu() { Call(L"BuildLanguageMenu"); return 0; 
 int TAudioMainForm::BuildSkinMenu() { Call(L"BuildSkinMenu"); return 0; }
 int TAudioMainForm::BuildPluginMenu() { Call(L"BuildPluginMenu"); return 0; }
 void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
-// Device.
-void TAudioMainForm::StartupDeviceDetection() { Call(L"StartupDeviceDetection"); }
-void TAudioMainForm::StartupDeviceSends() { Call(L"StartupDeviceSends"); }
-void TAudioMainForm::WMDeviceChange(TMessage& message) { Call(L"WMDeviceChange", Args((int)message.WParam)); }
+// Device detection is in MainFormDetection.cpp.
 // Equaliser.
 // (The equaliser is in EqualiserForm.cpp.)
 // 3D and effects.
@@ -48,6 +45,9 @@ void TAudioMainForm::Show3DValues() { Call(L"Show3DValues"); }
 void TAudioMainForm::StartMicStartup() { Call(L"StartMicStartup"); }
 void TAudioMainForm::StartMicMeter() { Call(L"StartMicMeter"); }
 void TAudioMainForm::StopMicMeter() { Call(L"StopMicMeter"); }
+// The device's capture endpoint: none is found until the microphone endpoint is built.
+void* TAudioMainForm::FindCaptureEndpoint(WORD vid, WORD pid) { Call(L"FindCaptureEndpoint", Args(vid, pid)); return nullptr; }
+void TAudioMainForm::RefreshMic() { Call(L"RefreshMic"); }
 void TAudioMainForm::SetMicBoost(int on) { Call(L"SetMicBoost", Args(on)); }
 void TAudioMainForm::SetMicMute(int on) { Call(L"SetMicMute", Args(on)); }
 void TAudioMainForm::SetMicMonitor(int on) { Call(L"SetMicMonitor", Args(on)); }

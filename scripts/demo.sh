@@ -14,14 +14,6 @@ bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" "$build"
 export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-source "$root/scripts/session.sh"
-session_start "$build"
-
-bin="$build/bin"
-winbin="Z:${bin//\//\\}"
-panel=velpanel.exe
-[ -f "$bin/velpanel-demo.exe" ] && panel=velpanel-demo.exe
-servicelog="$build/Quorlane-demo.log"
 # Our stand-in vendor library appends every call it receives to this file.
 journal="$build/vendorlib-journal.txt"
 export VEL_VENDORLIB_JOURNAL="Z:${journal//\//\\}"
@@ -30,6 +22,28 @@ echo "Vendor library calls are journalled to $journal"
 devjournal="$build/emudevice-journal.txt"
 export VEL_EMUDEVICE_JOURNAL="Z:${devjournal//\//\\}"
 echo "Device calls are journalled to $devjournal"
+source "$root/scripts/session.sh"
+session_start "$build"
+# The service starts the programs with the user's registered environment, as
+# the service manager read it when it started: name the journal files there,
+# then start the session again.
+envfile="$build/demo-environment.reg"
+{
+  echo 'REGEDIT4'
+  echo
+  echo '[HKEY_CURRENT_USER\Environment]'
+  echo "\"VEL_VENDORLIB_JOURNAL\"=\"${VEL_VENDORLIB_JOURNAL//\\/\\\\}\""
+  echo "\"VEL_EMUDEVICE_JOURNAL\"=\"${VEL_EMUDEVICE_JOURNAL//\\/\\\\}\""
+} >"$envfile"
+wine regedit /S "Z:${envfile//\//\\}"
+session_stop
+session_start "$build"
+
+bin="$build/bin"
+winbin="Z:${bin//\//\\}"
+panel=velpanel.exe
+[ -f "$bin/velpanel-demo.exe" ] && panel=velpanel-demo.exe
+servicelog="$build/Quorlane-demo.log"
 rm -f "$servicelog"
 
 demo_stop() {

@@ -945,7 +945,8 @@ EmulatedDevice& EmulatedDevice::Demo() {
     DWORD n = GetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", journal, MAX_PATH);
     if (n > 0 && n < MAX_PATH) device->SetJournalFile(journal);
     device->AddForeignHidInterfaces();
-    device->Add47xx();
+    // The sample package's device, so that its accepted-ID list finds it.
+    device->Add47xx(0xF47C, 0x47C1);
     device->Activate();
     return device;
   }();

@@ -172,7 +172,7 @@ class EmulatedDevice {
   bool SetJournalFile(const std::wstring& path);
 
   // A process-lifetime device for the demo start-up of the programs: one
-  // 47xx device (1D9C:47A5) with its filter control device beside Wine's own
+  // 47xx device (F47C:47C1, the sample package's device) with its filter control device beside Wine's own
   // foreign HID devices, activated on the first call. Its transcript also
   // goes to the file named by VEL_EMUDEVICE_JOURNAL when that is set.
   static EmulatedDevice& Demo();

@@ -207,6 +207,18 @@ POINT TControl::ScreenToClient(POINT p) const {
   return p;
 }
 
+POINT TWinControl::ClientToScreen(POINT p) const {
+  if (!handle_) return TControl::ClientToScreen(p);
+  ::ClientToScreen(handle_, &p);
+  return p;
+}
+
+POINT TWinControl::ScreenToClient(POINT p) const {
+  if (!handle_) return TControl::ScreenToClient(p);
+  ::ScreenToClient(handle_, &p);
+  return p;
+}
+
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
   TMessage m{msg, wParam, lParam, 0};
   WndProc(m);

@@ -82,8 +82,8 @@ class TControl : public TComponent {
   void Refresh() { Repaint(); }
   virtual void BringToFront();
   virtual void SendToBack();
-  POINT ClientToScreen(POINT p) const;
-  POINT ScreenToClient(POINT p) const;
+  virtual POINT ClientToScreen(POINT p) const;
+  virtual POINT ScreenToClient(POINT p) const;
   // Sends a message straight to the control's WndProc and returns its result.
   LRESULT Perform(UINT msg, WPARAM wParam, LPARAM lParam);
   virtual void WndProc(TMessage& message);
@@ -197,6 +197,10 @@ class TWinControl : public TControl {
 
   void Invalidate() override;
   bool Showing() const override;
+  // With a window, through the window system (a form's own place on the
+  // screen is the window's); without one, as a windowless control.
+  POINT ClientToScreen(POINT p) const override;
+  POINT ScreenToClient(POINT p) const override;
   void SetBounds(int left, int top, int width, int height) override;
   // The message loop of our windows: WndProc routes the mouse to windowless
   // children, then Dispatch runs the message map; what is not handled goes to

@@ -193,6 +193,33 @@ TEST(FormWindow, PostedPressMoveReleasePassTheHookAndReachTheControl) {
   form->Free();
 }
 
+TEST(FormWindow, ScreenPointsOfAWindowlessControlFollowTheWindow) {
+  // A form placed by the window system (centred, captioned) away from the
+  // screen's corner: a control's screen points are the window's, not its
+  // Left/Top properties.
+  Application->Initialize();
+  TForm* form = New<TForm>(Application);
+  form->Position = poScreenCenter;
+  form->ClientWidth = 300;
+  form->ClientHeight = 200;
+  TImage* image = new TImage(form);
+  image->Parent = form;
+  image->SetBounds(40, 30, 20, 20);
+  form->Show();
+  POINT origin{0, 0};
+  ::ClientToScreen(form->Handle, &origin);
+  ASSERT_TRUE(origin.x != 0 || origin.y != 0);
+  POINT screen = image->ClientToScreen(POINT{5, 6});
+  EXPECT_EQ(screen.x, origin.x + 45);
+  EXPECT_EQ(screen.y, origin.y + 36);
+  POINT back = image->ScreenToClient(screen);
+  EXPECT_EQ(back.x, 5);
+  EXPECT_EQ(back.y, 6);
+  POINT client = form->ScreenToClient(POINT{origin.x + 41, origin.y + 31});
+  EXPECT_EQ(form->ControlAtPos(client, true), image);
+  form->Free();
+}
+
 TEST(FormWindow, WindowRegionFromRegionData) {
   Application->Initialize();
   TForm* form = New<TForm>(Application);

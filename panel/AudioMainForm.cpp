@@ -20,17 +20,7 @@ namespace {
 
 MainFormEnvironment RealEnvironment() {
   MainFormEnvironment env;
-  env.exePath = [] {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-      DWORD n = GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
-      if (n < path.size()) {
-        path.resize(n);
-        return path;
-      }
-      path.resize(path.size() * 2);
-    }
-  };
+  env.exePath = [] { return std::wstring(Application->ExeName); };
   env.screenArea = [] { return ScreenArea(); };
   env.cursorPos = [] {
     POINT p{0, 0};

@@ -23,6 +23,8 @@ devjournal="$build/emudevice-journal.txt"
 export VEL_EMUDEVICE_JOURNAL="Z:${devjournal//\//\\}"
 echo "Device calls are journalled to $devjournal"
 source "$root/scripts/session.sh"
+trap session_stop EXIT
+trap 'exit 130' INT TERM
 session_start "$build"
 # The service starts the programs with the user's registered environment, as
 # the service manager read it when it started: name the journal files there,

@@ -17,8 +17,9 @@ export WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 source "$root/scripts/session.sh"
-session_start "$build"
 trap session_stop EXIT
+trap 'exit 130' INT TERM
+session_start "$build"
 
 cd "$build"
 ctest --output-on-failure -j "${VEL_TEST_JOBS:-4}" "$@"

@@ -22,6 +22,9 @@ session_start() {
     done
   fi
   "$(dirname "${BASH_SOURCE[0]}")/wine-prefix" "$WINEPREFIX"
+  # A server left over from an interrupted run of this prefix goes first.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
   wineserver -p
   # Start Wine's own background processes (services, explorer, device
   # manager) now, detached from our output: otherwise the first test program

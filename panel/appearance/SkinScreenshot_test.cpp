@@ -11,45 +11,16 @@
 
 #include "panel/AudioMainForm.h"
 #include "support/testing/TestSupport.h"
+#include "ui/WindowCapture.h"
 #include "ui/Bmp.h"
 #include "ui/Png.h"
 
 namespace vel::panel {
 namespace {
 
-struct Capture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB
-  uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
-};
+using Capture = vel::WindowCapture;
 
-Capture PrintToBitmap(HWND hwnd) {
-  RECT r;
-  GetWindowRect(hwnd, &r);
-  Capture c;
-  c.width = r.right - r.left;
-  c.height = r.bottom - r.top;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = c.width;
-  bi.bmiHeader.biHeight = -c.height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC mem = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  PrintWindow(hwnd, mem, 0);
-  GdiFlush();
-  c.pixels.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(c.width) * c.height);
-  for (auto& p : c.pixels) p &= 0xFFFFFF;
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  return c;
-}
+Capture PrintToBitmap(HWND hwnd) { return vel::CaptureWindow(hwnd); }
 
 bool Near(uint32_t rgb, TColor bgr, int tolerance = 6) {
   const int got[3] = {int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)};
@@ -87,26 +58,7 @@ class SkinScreenshotTest : public ::testing::Test {
     wchar_t dir[MAX_PATH] = {};
     if (GetEnvironmentVariableW(L"VEL_SKIN_CAPTURE_DIR", dir, MAX_PATH)) SaveCapture(std::wstring(dir) + L"\\page" + std::to_wstring(page) + L".bmp");
   }
-  void SaveCapture(const std::wstring& path) const {
-    BITMAPFILEHEADER file{};
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof(info);
-    info.biWidth = capture_.width;
-    info.biHeight = -capture_.height;
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    const DWORD bytes = DWORD(capture_.pixels.size() * 4);
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + bytes;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(h, &file, sizeof(file), &written, nullptr);
-    WriteFile(h, &info, sizeof(info), &written, nullptr);
-    WriteFile(h, capture_.pixels.data(), bytes, &written, nullptr);
-    CloseHandle(h);
-  }
+  void SaveCapture(const std::wstring& path) const { vel::SaveCaptureBmp(capture_, path); }
 
   // The share of sampled points, among those where `control` lies on top and
   // the picture file is opaque, whose captured colour is the file's.

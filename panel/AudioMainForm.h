@@ -151,7 +151,7 @@ class TAudioMainForm : public TForm {
   void FilterCommand(int command);
   void FilterSetBlock(int enable, const BYTE* block);
   // Equaliser.
-  // (panel/EqualiserForm.cpp over panel/Equaliser.h, which gives the result codes.)
+  // (panel/equaliser/EqualiserForm.cpp over panel/equaliser/Equaliser.h, which gives the result codes.)
   int InitEQ();
   int RefreshEQ(int preset);
   int StoreEQPreset(int preset);

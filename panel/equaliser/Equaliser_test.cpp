@@ -1,6 +1,6 @@
 // The equaliser's operations and their register writes against the emulated
 // 47xx device, without a window.
-#include "panel/Equaliser.h"
+#include "panel/equaliser/Equaliser.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/EqualiserRoad_testing.h"
+#include "panel/equaliser/EqualiserRoad_testing.h"
 #include "standins/emudevice/EmulatedDevice.h"
 #include "support/testing/TestSupport.h"
 #include "ui/SysUtils.h"

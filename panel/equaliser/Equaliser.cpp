@@ -1,8 +1,8 @@
-#include "panel/Equaliser.h"
+#include "panel/equaliser/Equaliser.h"
 
 #include "device/HidDevice.h"
 #include "device/HidRecordWrites.h"
-#include "panel/EqualiserGain.h"
+#include "panel/equaliser/EqualiserGain.h"
 #include "support/DeviceApi.h"
 #include "support/LogSink.h"
 #include "ui/SysUtils.h"

@@ -1,5 +1,5 @@
 // The preset slots in the register shadow and presets as profile values.
-#include "panel/EqualiserPresets.h"
+#include "panel/equaliser/EqualiserPresets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The equaliser operations as members of the main window: each runs the
-// operation of panel/Equaliser.h over the window's members and controls, and
+// operation of panel/equaliser/Equaliser.h over the window's members and controls, and
 // records its call in the window's journal.
 #include <algorithm>
 #include <string>
 
 #include "panel/AudioMainForm.h"
-#include "panel/Equaliser.h"
+#include "panel/equaliser/Equaliser.h"
 
 namespace vel::panel {
 

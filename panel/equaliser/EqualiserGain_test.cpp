@@ -1,5 +1,5 @@
 // Band slider position <-> 12-bit band gain.
-#include "panel/EqualiserGain.h"
+#include "panel/equaliser/EqualiserGain.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include "device/DeviceRecordPacking.h"
 #include "device/DeviceRecords.h"
 #include "device/DeviceRegisterShadow.h"
-#include "panel/EqualiserPresets.h"
+#include "panel/equaliser/EqualiserPresets.h"
 
 namespace vel::panel {
 

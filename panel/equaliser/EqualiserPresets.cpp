@@ -1,8 +1,8 @@
-#include "panel/EqualiserPresets.h"
+#include "panel/equaliser/EqualiserPresets.h"
 
 #include <windows.h>
 
-#include "panel/EqualiserGain.h"
+#include "panel/equaliser/EqualiserGain.h"
 #include "ui/SysUtils.h"
 
 namespace vel::panel {

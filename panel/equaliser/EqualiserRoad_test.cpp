@@ -13,7 +13,7 @@
 #include "device/HidDevice.h"
 #include "panel/appearance/SkinTestFiles.h"
 #include "panel/AudioMainForm.h"
-#include "panel/EqualiserRoad_testing.h"
+#include "panel/equaliser/EqualiserRoad_testing.h"
 #include "standins/emudevice/EmulatedDevice.h"
 #include "support/testing/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "panel/EqualiserGain.h"
+#include "panel/equaliser/EqualiserGain.h"
 
 #include <cwchar>
 

@@ -12,6 +12,7 @@
 #include "panel/AudioMainForm.h"
 #include "support/testing/TestSupport.h"
 #include "ui/WindowCapture.h"
+#include "ui/testing/Screenshot.h"
 #include "ui/Bmp.h"
 #include "ui/Png.h"
 
@@ -57,6 +58,7 @@ class SkinScreenshotTest : public ::testing::Test {
     // For a look by eye: VEL_SKIN_CAPTURE_DIR=<folder> keeps page<n>.bmp.
     wchar_t dir[MAX_PATH] = {};
     if (GetEnvironmentVariableW(L"VEL_SKIN_CAPTURE_DIR", dir, MAX_PATH)) SaveCapture(std::wstring(dir) + L"\\page" + std::to_wstring(page) + L".bmp");
+    testing::KeepScreenshot(capture_, L"panel-skin-page" + std::to_wstring(page));
   }
   void SaveCapture(const std::wstring& path) const { vel::SaveCaptureBmp(capture_, path); }
 

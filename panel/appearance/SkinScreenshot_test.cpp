@@ -213,6 +213,30 @@ TEST_F(SkinScreenshotTest, NothingUnplacedIsDrawnAtTheCorner) {
   }
 }
 
+// A normal start with RegionCut 1 cuts the window before the skin gives the
+// background its picture; that is no reason for an alarm.
+TEST(SkinStart, RegionBeforeTheSkinRaisesNoAlarm) {
+  MainFormEnv().exePath = [] { return testing::BinFolder() + L"velpanel.exe"; };
+  MainFormEnv().vendorLibraryName = L"no-such-vendor-library.dll";
+  testing::MessageBoxRecorder boxes;
+  testing::LogCapture log;
+  bool cut = false;
+  MainFormJournal previous = SetMainFormJournal([&](const std::wstring& call) {
+    if (call.rfind(L"LoadWindowRegion(", 0) == 0) cut = true;
+  });
+  auto* form = New<TAudioMainForm>(nullptr);
+  SetMainFormJournal(std::move(previous));
+  const bool alarm = log.Contains(L"background has no picture");
+  const int width = form->ClientWidth.Get();
+  const int pictureWidth = form->Image(L"MainFormImage")->Picture->Width();
+  form->Free();
+  ResetMainFormEnv();
+  Application->OnMessage = nullptr;
+  EXPECT_TRUE(cut) << "the sample configuration cuts the window";
+  EXPECT_FALSE(alarm);
+  EXPECT_EQ(width, pictureWidth);
+}
+
 // The window has the skin's shape: a point outside the region of
 // MainForm_Frame.rgn is not part of the window.
 TEST_F(SkinScreenshotTest, WindowTakesTheSkinsRegion) {

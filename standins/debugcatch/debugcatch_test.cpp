@@ -40,8 +40,9 @@ TEST(DebugCatch, CollectsWideAndNarrowStringsAndReturnsTheExitCode) {
 }
 
 TEST(DebugCatch, PrintsEachStringOnALineOfItsOwn) {
-  EXPECT_EQ(PrintedOutput(Probe(L"0 box")),
-            "wide line \xC3\xA9\nnarrow line\nno line end\n[box] Probe: Something to confirm\nafter box 1\n");
+  std::string printed = PrintedOutput(Probe(L"0"));
+  std::erase(printed, '\r');  // standard output is text: line ends as the console has them
+  EXPECT_EQ(printed, "wide line \xC3\xA9\nnarrow line\nno line end\n");
 }
 
 TEST(DebugCatch, DismissesMessageBoxesAndRecordsThem) {

@@ -248,7 +248,9 @@ TEST_F(DispatchTest, NotReadyPressesShowTheWarningAndDoNothingElse) {
     Press(b.component);
     size_t shown = boxes_.Boxes().size() - boxesBefore;
     EXPECT_EQ(shown, free ? 0u : 1u) << testing::ToUtf8(b.component);
-    if (!free) EXPECT_TRUE(journal_.empty()) << testing::ToUtf8(b.component);
+    if (!free) {
+      EXPECT_TRUE(journal_.empty()) << testing::ToUtf8(b.component);
+    }
   }
   ASSERT_FALSE(boxes_.Boxes().empty());
   const MessageBoxRequest box = boxes_.Boxes().back();

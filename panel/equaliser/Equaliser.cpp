@@ -4,7 +4,9 @@
 #include "device/HidRecordWrites.h"
 #include "panel/equaliser/EqualiserGain.h"
 #include "support/DeviceApi.h"
+#include "support/IniValues.h"
 #include "support/LogSink.h"
+#include "support/UserFolder.h"
 #include "ui/SysUtils.h"
 
 namespace vel::panel {
@@ -153,7 +155,7 @@ int Equaliser::ApplyEQPresetFields(const std::vector<std::wstring>& fields, int 
 // current preset to reset); false when the profile gave no usable value, so
 // the built-in record is used instead.
 bool Equaliser::ResetFromDefaultProfile() {
-  const std::wstring path = DefaultProfilePath(m_.profileFolder);
+  const std::wstring path = PerUserFile(m_.profileFolder, L"DefaultProfile.ini");
   if (m_.deviceReady == 0) m_.sync = 0;
   SetEQOn(m_.eqEnable);
   controls_.Set3DOn(m_.enable3D);
@@ -162,11 +164,11 @@ bool Equaliser::ResetFromDefaultProfile() {
     SetEQOn(m_.eqEnable);
     return true;
   }
-  const std::wstring value = ReadEqPresetValue(path, n);
+  const std::wstring value = ReadIniString(path, L"EQ", (L"S" + std::to_wstring(n)).c_str());
   int rc = 1;
   std::wstring why;
   try {
-    rc = ApplyEQPresetFields(SplitEqPresetValue(value), n - 1, n - 1);
+    rc = ApplyEQPresetFields(SplitFields(value), n - 1, n - 1);
   } catch (const EConvertError& e) {
     why = e.Message();
   }

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "panel/MainFormRules.h"
-#include "panel/equaliser/EqualiserPresets.h"
 #include "support/LogSink.h"
+#include "support/UserFolder.h"
 #include "ui/SysUtils.h"
 
 namespace vel::panel {
@@ -115,15 +114,13 @@ int Surround::SendVirtual71(const BYTE* block) { return controls_.SendBlock(m_.e
 // The default profile's layout; false (with the reason in the log) when the
 // file or one of its eight values is missing or not two numbers.
 bool Surround::DefaultProfileLayout(POINT (&layout)[kSpeakerCount]) {
-  const std::wstring path = DefaultProfilePath(m_.profileFolder);
-  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    LogFormat(L"%s not found; built-in speaker layout used\n", path.c_str());
+  const std::wstring path = PerUserFile(m_.profileFolder ? m_.profileFolder : L"", L"DefaultProfile.ini");
+  if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    LogFormat(L"%s not found; built-in speaker layout used\n", path.empty() ? L"DefaultProfile.ini" : path.c_str());
     return false;
   }
-  const std::string path8 = ToSystemCodePage(path);
   for (int i = 0; i < kSpeakerCount; ++i) {
-    wchar_t value[kIniValueChars];
-    ReadIniString(path8, L"Virtual7ch1", kSpeakerKeys[i], value);
+    const std::wstring value = ReadIniString(path, L"Virtual7ch1", kSpeakerKeys[i]);
     FieldSlot fields[2];
     const int count = SplitFields(value, fields, 2);
     std::wstring why = count < 2 ? L"not Left,Top" : L"";
@@ -136,7 +133,7 @@ bool Surround::DefaultProfileLayout(POINT (&layout)[kSpeakerCount]) {
     }
     if (!why.empty()) {
       LogFormat(L"%s: [Virtual7ch1] %s \"%s\" not usable (%s); built-in speaker layout used\n", path.c_str(),
-                kSpeakerKeys[i], value, why.c_str());
+                kSpeakerKeys[i], value.c_str(), why.c_str());
       return false;
     }
   }

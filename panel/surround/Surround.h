@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "panel/ProfileIniHelpers.h"
+#include "support/IniValues.h"
 
 namespace vel::panel {
 

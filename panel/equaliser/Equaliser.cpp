@@ -13,20 +13,12 @@ namespace vel::panel {
 
 namespace {
 
-// The HID interface of the window's device, or an empty holder.
-DeviceHandle OpenDevice(WORD vid, WORD pid) {
-  HANDLE handle = vel::OpenHidDevice(vid, pid);
-  if (handle == INVALID_HANDLE_VALUE) handle = nullptr;
-  return DeviceHandle(handle);
-}
+DeviceHandle OpenDevice(WORD vid, WORD pid) { return OpenHidDeviceHandle(vid, pid); }
 
 // Read-modify-write of one bit of a register. 0; 2 read failed; 3 write failed.
 int WriteRegisterBit(HANDLE device, uint16_t reg, uint8_t bit, bool set) {
-  uint8_t value = 0;
-  if (HidReadRegister(device, reg, &value) != 0) return 2;
-  value = set ? static_cast<uint8_t>(value | bit) : static_cast<uint8_t>(value & ~bit);
-  if (HidWriteRegister(device, reg, value) != 0) return 3;
-  return 0;
+  const int rc = HidUpdateRegisterBits(device, reg, bit, set);
+  return rc == 0 ? 0 : rc + 1;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 PKGS=(ninja-build cmake make g++-mingw-w64-i686-posix mingw-w64-i686-dev libz-mingw-w64-dev
+      g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64
       wine wine32:i386 xvfb xauth x11-utils openssl python3 python3-pil googletest imagemagick)
 
 need=()

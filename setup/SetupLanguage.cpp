@@ -1,0 +1,77 @@
+#include "setup/SetupLanguage.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+#include "support/LogSink.h"
+#include "ui/SysUtils.h"
+
+namespace vel::setup {
+
+const wchar_t* const kSetupTextKeys[kSetupTextCount] = {
+    L"LabelBackBtn",   L"LabelNextBtn",        L"LabelFinishBtn",        L"LabelCancelBtn", L"LabelSelectLang",
+    L"LabelVersion",   L"LabelAudioExt",       L"LabelInstall",          L"LabelReboot",    L"LabelRebootRadioBtn",
+    L"LabelNoRebootRadioBtn", L"LabelTitle",   L"LabelWarning1",         L"LabelWarning2",  L"LabelWarning3",
+    L"LabelWarning4",  L"AntivirusTip",        L"KB3033929Tip",
+};
+
+namespace {
+
+// Copies text into a fixed field of `capacity` characters (the last one ends
+// the text); a longer text is cut there and the cut is logged.
+template <size_t N>
+void CopyBounded(wchar_t (&field)[N], const std::wstring& text, const wchar_t* what) {
+  const size_t n = text.size() < N - 1 ? text.size() : N - 1;
+  wmemcpy(field, text.data(), n);
+  field[n] = L'\0';
+  if (text.size() > N - 1)
+    vel::LogFormat(L"***** Language %s cut to %u characters: %.40s...\n", what, (unsigned)(N - 1), field);
+}
+
+}  // namespace
+
+int SplitByComma(const std::wstring& text, std::vector<std::wstring>& list) {
+  size_t p = 0;
+  while (true) {
+    const size_t comma = text.find(L',', p);
+    if (comma == std::wstring::npos) {
+      list.push_back(p < text.size() ? text.substr(p) : std::wstring());
+      break;
+    }
+    list.push_back(text.substr(p, comma - p));
+    p = comma + 1;
+  }
+  return (int)list.size();
+}
+
+void ParseLanguageItem(LanguageLabelRecord& record, const std::vector<std::wstring>& list, int count) {
+  int* const numbers[9] = {nullptr, &record.Color, &record.Spare, nullptr, &record.FontSize,
+                           &record.Left, &record.Top, &record.Width, &record.Height};
+  const int n = count < (int)list.size() ? count : (int)list.size();
+  for (int i = 0; i < n && i < 9; ++i) {
+    const std::wstring& item = list[i];
+    if (i == 0) {
+      CopyBounded(record.Text, item, L"text");
+      continue;
+    }
+    if (item.empty()) continue;
+    if (i == 3) {
+      CopyBounded(record.FontName, item, L"font name");
+    } else {
+      *numbers[i] = StrToIntAnyHexPrefix(item);
+    }
+    record.Present[i - 1] = 1;
+  }
+}
+
+std::wstring WizardCaption(const LanguageLabelRecord& title, const std::wstring& versionText) {
+  return std::wstring(title.Text) + L" (V" + versionText + L")";
+}
+
+int WriteProfileString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                       const std::wstring& value) {
+  return WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file.c_str()) ? 0 : 1;
+}
+
+}  // namespace vel::setup

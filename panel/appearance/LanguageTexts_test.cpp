@@ -30,7 +30,7 @@ std::string Narrow(const std::wstring& text) {
 LabelTextRecord Parse(const std::wstring& value, int sectionPage, int oldVersion = 0) {
   LabelTextRecord record{};
   LanguageFieldSlot fields[kLanguageFieldSlots];
-  int count = SplitLanguageFields(value, fields, kLanguageFieldSlots);
+  int count = SplitFields(value, fields, kLanguageFieldSlots);
   ParseTextRecord(record, fields, count, sectionPage, oldVersion, false);
   return record;
 }
@@ -59,40 +59,6 @@ TEST(LanguageKeys, SectionPages) {
       {L"Main", 0}, {L"EQ", 1}, {L"3D", 5}, {L"Effect", 2}, {L"Mic", 3},
       {L"Virtual7ch1", 4}, {L"LED", 6}, {L"About", 0}, {L"GlobalFont", -1}, {L"main", -1}};
   for (const auto& c : cases) EXPECT_EQ(LanguageSectionPage(c.section), c.page) << testing::ToUtf8(c.section);
-}
-
-TEST(LanguageFields, SplitsAtCommasIntoBoundedSlots) {
-  const std::wstring longField(300, L'x');
-  const struct {
-    std::wstring value;
-    int count;
-    std::wstring first, last;  // slot 0 and slot count-1
-  } cases[] = {
-      {L"", 0, L"", L""},
-      {L"T", 1, L"T", L"T"},
-      {L"T,255,65280,Arial,10,,,,,3", 10, L"T", L"3"},
-      {L"a,b,c,d,e,f,g,h,i,j,k,l", 10, L"a", L"j"},  // eleventh and later not stored
-      {L",", 2, L"", L""},
-      {L"a,", 2, L"a", L""},
-      {L" a , b", 2, L" a ", L" b"},                  // blanks do not split
-      {L"\"Hello, world\",1", 2, L"Hello, world", L"1"},
-      {L"\"say \"\"hi\"\"\"", 1, L"say \"hi\"", L"say \"hi\""},
-      {longField + L",2", 2, std::wstring(127, L'x'), L"2"},
-  };
-  for (const auto& c : cases) {
-    LanguageFieldSlot slots[kLanguageFieldSlots + 1];
-    std::wmemset(slots[kLanguageFieldSlots], L'#', kLanguageFieldChars);  // a guard slot after the ten
-    int count = SplitLanguageFields(c.value, slots, kLanguageFieldSlots);
-    SCOPED_TRACE(testing::ToUtf8(c.value.substr(0, 40)));
-    ASSERT_EQ(count, c.count);
-    EXPECT_EQ(slots[kLanguageFieldSlots][0], L'#');
-    EXPECT_EQ(slots[kLanguageFieldSlots][kLanguageFieldChars - 1], L'#');
-    if (count) {
-      EXPECT_EQ(std::wstring(slots[0]), c.first);
-      EXPECT_EQ(std::wstring(slots[count - 1]), c.last);
-    }
-    for (int i = count; i < kLanguageFieldSlots; ++i) EXPECT_EQ(slots[i][0], L'\0') << "slot " << i;
-  }
 }
 
 TEST(TextRecord, FieldsFillTheRecordAndTheirFlags) {
@@ -198,7 +164,7 @@ TEST(TextRecord, KeepTextLeavesTheTextAlone) {
   LabelTextRecord r{};
   std::wcscpy(r.text, L"kept");
   LanguageFieldSlot fields[kLanguageFieldSlots];
-  int count = SplitLanguageFields(L"new,5", fields, kLanguageFieldSlots);
+  int count = SplitFields(L"new,5", fields, kLanguageFieldSlots);
   ParseTextRecord(r, fields, count, 0, 0, true);
   EXPECT_STREQ(r.text, L"kept");
   EXPECT_EQ(r.colorUp, 5);

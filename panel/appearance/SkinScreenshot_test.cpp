@@ -168,7 +168,9 @@ TEST_F(SkinScreenshotTest, EachPageShowsItsOwnPictures) {
       if (!p.tab || std::wcscmp(t[0], p.tab) != 0) ExpectShows(t[0], t[1]);
     // The other pages' backgrounds are hidden.
     for (const PageLook& other : kPages)
-      if (other.page != p.page) EXPECT_FALSE(form_->Image(other.background)->Visible.Get());
+      if (other.page != p.page) {
+        EXPECT_FALSE(form_->Image(other.background)->Visible.Get());
+      }
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "panel/MainFormRecords.h"
-#include "panel/ProfileIniHelpers.h"
+#include "support/IniValues.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Graphics.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "panel/appearance/UserDefaults.h"
+#include "support/FolderListing.h"
 #include "support/testing/TestSupport.h"
 
 namespace vel::panel {

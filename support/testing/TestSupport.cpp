@@ -150,4 +150,20 @@ std::wstring FromUtf8(const std::string& text) {
   return out;
 }
 
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const wchar_t* name, const wchar_t* value) : name_(name) {
+  DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size > 0) {
+    std::wstring old(size, L'\0');
+    DWORD n = GetEnvironmentVariableW(name, old.data(), size);
+    old.resize(n < size ? n : 0);
+    old_ = old;
+    hadValue_ = true;
+  }
+  SetEnvironmentVariableW(name, value);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable() {
+  SetEnvironmentVariableW(name_.c_str(), hadValue_ ? old_.c_str() : nullptr);
+}
+
 } // namespace vel::testing

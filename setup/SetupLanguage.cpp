@@ -1,9 +1,8 @@
 #include "setup/SetupLanguage.h"
 
-#include <windows.h>
-
 #include <cwchar>
 
+#include "support/IniValues.h"
 #include "support/LogSink.h"
 #include "ui/SysUtils.h"
 
@@ -32,16 +31,9 @@ void CopyBounded(wchar_t (&field)[N], const std::wstring& text, const wchar_t* w
 }  // namespace
 
 int SplitByComma(const std::wstring& text, std::vector<std::wstring>& list) {
-  size_t p = 0;
-  while (true) {
-    const size_t comma = text.find(L',', p);
-    if (comma == std::wstring::npos) {
-      list.push_back(p < text.size() ? text.substr(p) : std::wstring());
-      break;
-    }
-    list.push_back(text.substr(p, comma - p));
-    p = comma + 1;
-  }
+  std::vector<std::wstring> pieces = vel::SplitFields(text, vel::FieldQuotes::Ignored);
+  if (pieces.empty()) pieces.emplace_back();  // an empty text is one empty piece
+  list.insert(list.end(), pieces.begin(), pieces.end());
   return (int)list.size();
 }
 
@@ -71,7 +63,7 @@ std::wstring WizardCaption(const LanguageLabelRecord& title, const std::wstring&
 
 int WriteProfileString(const std::wstring& file, const std::wstring& section, const std::wstring& key,
                        const std::wstring& value) {
-  return WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file.c_str()) ? 0 : 1;
+  return vel::WriteIniString(file, section.c_str(), key.c_str(), value.c_str()) ? 0 : 1;
 }
 
 }  // namespace vel::setup

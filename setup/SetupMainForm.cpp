@@ -10,9 +10,11 @@
 #include "setup/DeviceIdGroups.h"
 #include "setup/WindowsVersion.h"
 #include "support/FileVersion.h"
+#include "support/FolderListing.h"
 #include "support/LogSink.h"
 #include "support/MessageBoxSeam.h"
 #include "support/ProfileString.h"
+#include "support/UserFolder.h"
 #include "ui/Application.h"
 
 using namespace vel::setup;
@@ -33,10 +35,6 @@ void LogEntry(const wchar_t* method) { vel::LogFormat(L"==> %s\n", method); }
 bool IsPlainFolderName(const std::wstring& name) {
   if (name.empty() || name == L"." || name == L"..") return false;
   return name.find_first_of(L"\\/:") == std::wstring::npos;
-}
-
-bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), (int)a.size(), b.c_str(), (int)b.size(), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -176,6 +174,7 @@ const std::vector<vel::ComponentDef<TMainForm>>& TMainForm::Table() {
       {L"TRadioButton", L"NoRebootRadioButton", L"FinishPage", 0, 40, 82, 374, 17, false, L"No, reboot later", L"",
        {vel::Field(&F::NoRebootRadioButton), labelFont,
         vel::With<F, TRadioButton>([](TRadioButton& r) { r.Checked = true; })}},
+      // Hidden, as designed: the language list reads the folders itself.
       {L"TDirectoryListBox", L"DirectoryListBox", L"", 0, 269, 256, 145, 46, false, L"", L"",
        {vel::Field(&F::DirectoryListBox)}},
       {L"TComboBox", L"OriginalComboBox", L"", 0, 16, 25, 153, 21, false, L"", L"",
@@ -213,15 +212,12 @@ void TMainForm::FormShow(TObject*) {
   Notebook->PageIndex = 0;
   NextBitBtn->SetFocus();
   // 7. The per-user folder: APPDATA as it stands + the installation folder name.
-  const DWORD needed = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
-  std::wstring appData(needed, L'\0');
-  const DWORD got = needed ? GetEnvironmentVariableW(L"APPDATA", appData.data(), needed) : 0;
-  appData.resize(got < needed ? got : 0);
-  if (appData.empty()) {
+  const std::wstring userFolder = vel::PerUserFolder(m_Config.InstallFolderName);
+  if (userFolder.empty()) {
     UserFolderFullPath.clear();
     vel::LogText(L"***** APPDATA is not set: no per-user folder *****\n");
   } else {
-    UserFolderFullPath = appData + L"\\" + m_Config.InstallFolderName + L"\\";
+    UserFolderFullPath = userFolder + L"\\";
     // 8.
     SeedUserFolder();
   }
@@ -295,15 +291,9 @@ int TMainForm::FillLanguageList(std::wstring defaultFolderName) {
   ComboBox->ItemIndex = -1;
   int i = 0;
   // The language root's own sub-folders, sorted without regard to letter case.
-  const std::wstring root = m_Config.SourceFolderFullPath + m_Config.LanguageFolderName;
-  DirectoryListBox->Directory = root;
+  const std::wstring root = m_Config.SourceFolderFullPath + m_Config.LanguageFolderName + L"\\";
   const std::wstring config = m_Config.SourceFolderFullPath + L"AudioConfig.cfg";
-  for (int entry = 0; entry < DirectoryListBox->Items.Count(); ++entry) {
-    const std::wstring path = DirectoryListBox->GetItemPath(entry);
-    const size_t slash = path.find_last_of(L'\\');
-    if (slash == std::wstring::npos || !SameTextIgnoringCase(path.substr(0, slash), root)) continue;
-    const std::wstring folder = path.substr(slash + 1);
-    if (folder.empty()) continue;
+  for (const std::wstring& folder : vel::ListSubFolders(root)) {
     std::wstring display;
     if (ReadProfileString(config, L"MultiLanguageFolderMap", folder, display) != 0) continue;
     OriginalComboBox->Items.Add(folder);

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "panel/appearance/SkinSettings.h"
 #include "support/LogSink.h"
 #include "ui/SysUtils.h"
 
@@ -132,13 +133,13 @@ void ParseTextRecord(LabelTextRecord& record, const LanguageFieldSlot* fields, i
       case 5:
         if (field[0] != L'\0') {
           NumberField(field, record.left, &record.hasLeft);
-          if (shift) record.left += 392;
+          if (shift) record.left = AddClamped(record.left, kOldLayoutShiftX);
         }
         break;
       case 6:
         if (field[0] != L'\0') {
           NumberField(field, record.top, &record.hasTop);
-          if (shift) record.top += 104;
+          if (shift) record.top = AddClamped(record.top, kOldLayoutShiftY);
         }
         break;
       case 7: NumberField(field, record.width, &record.hasWidth); break;
@@ -170,14 +171,15 @@ INT32 GlobalNumber(const std::string& path, const wchar_t* key) {
   return StrToInt(fields[0]);
 }
 
-// Runs one step of the loader; a conversion error gets the key's name added.
+// Runs one step of the loader. A conversion error is logged with the key it
+// came from and passed on as it is: the box shows the conversion's own text.
 template <class Step>
 void KeyStep(const wchar_t* section, const wchar_t* key, Step step) {
   try {
     step();
   } catch (const EConvertError& error) {
-    std::wstring message = error.Message() + L" ([" + section + L"] " + key + L")";
-    throw EConvertError(message);
+    vel::LogFormat(L"language: [%s] %s: %s\n", section, key, error.Message().c_str());
+    throw;
   }
 }
 

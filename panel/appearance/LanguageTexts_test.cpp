@@ -121,6 +121,7 @@ TEST(TextRecord, OldLayoutShiftFollowsTheSectionNotTheField) {
       {L"Reset,,,,,10,20,,,0", 1, 1, 402, 124, 0},   // EQ put on every page: still shifted
       {L"Reset,,,,,10,20", 1, 0, 10, 20, 1},         // new layout: no shift
       {L"Mic,,,,,,20", 3, 1, 0, 124, 3},             // only the given field moves
+      {L"Big,,,,,2147483600,0x7FFFFFF0", 1, 1, 2147483647, 2147483647, 1},  // the shift saturates
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::ToUtf8(c.value));
@@ -289,15 +290,17 @@ TEST_F(LanguageFileTest, AFailedLoadKeepsThePreviousLanguage) {
   ASSERT_STREQ(records[0].text, L"Old");
   ASSERT_EQ(up, 1);
 
-  // A bad number in the middle of the file: the error reaches the caller and names the key.
+  // A bad number in the middle of the file: the conversion error reaches the
+  // caller with its own text (the box shows it); the log names the key.
   std::string bad = Write8(L"[GlobalFont]\r\nColorUp=2\r\n[Main]\r\nLabelMenu1=New\r\n[EQ]\r\nLabelEQS1=Musik,rot\r\n");
   testing::LogCapture log;
   try {
     LoadLanguageFile(bad, 0, false, members);
     ADD_FAILURE() << "no error";
   } catch (const EConvertError& error) {
-    EXPECT_NE(error.Message().find(L"LabelEQS1"), std::wstring::npos);
+    EXPECT_EQ(error.Message(), L"'rot' is not a valid integer value");
   }
+  EXPECT_TRUE(log.Contains(L"[EQ] LabelEQS1: 'rot' is not a valid integer value"));
   EXPECT_TRUE(log.Contains(L"LoadLanguage failed"));
   EXPECT_STREQ(records[0].text, L"Old");
   EXPECT_STREQ(records[22].text, L"Music");

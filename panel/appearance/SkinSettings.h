@@ -48,6 +48,10 @@ extern const wchar_t* const kSwatchNames[kSwatchCount];
 constexpr int kOldLayoutShiftX = 392;
 constexpr int kOldLayoutShiftY = 104;
 
+// value + shift, held within the range of int (the old-layout shift of a
+// position near the largest number stays the largest number).
+int AddClamped(int value, int shift);
+
 // The LED colours a skin load starts from (TColor, 0x00BBGGRR).
 extern const TColor kDefaultLEDColor[7];
 constexpr TColor kDefaultLEDSingle = 0x0000FF;

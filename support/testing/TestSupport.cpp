@@ -117,9 +117,11 @@ std::wstring BinFolder() {
 }
 
 std::wstring SourceFolder() {
-  const char* dir = std::getenv("VEL_SOURCE_DIR");
-  if (dir && *dir) return UnixToWindowsPath(dir);
-  return L"";
+  char dir[1024] = {};
+  DWORD n = GetEnvironmentVariableA("VEL_SOURCE_DIR", dir, sizeof dir);
+  if (n > 0 && n < sizeof dir) return UnixToWindowsPath(dir);
+  // Run by hand without the variable: the tree the test program was built from.
+  return UnixToWindowsPath(VEL_SOURCE_TREE);
 }
 
 std::string ReadFileBytes(const std::wstring& path) {

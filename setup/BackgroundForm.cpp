@@ -120,6 +120,7 @@ void TBackgroundForm::FormShow(TObject*) {
   wcsncpy(ResolutionFolder, resolution.c_str(), 127);
   try {
     Image->Picture->LoadFromFile(path);
+    vel::LogFormatN(1024, L"##### Background picture = %s\n", path.c_str());
   } catch (...) {
     // The built-in picture stays; the wizard must still appear.
     vel::LogFormatN(1024, L"***** Background picture %s not loaded: %s *****\n", path.c_str(),

@@ -124,7 +124,7 @@ TEST(BackgroundForm, ShowLoadsThePictureAndShowsTheWizard) {
     EXPECT_EQ(c.inSkin ? res : L"", std::wstring(form->ResolutionFolder));
     EXPECT_EQ(1, wizard->shows);
     EXPECT_TRUE(form->Showing());
-    EXPECT_EQ(c.pictureWidth == 0, log.Contains(L"Background picture")) << log.Text();
+    EXPECT_EQ(c.pictureWidth == 0, log.Contains(L"not loaded")) << log.Text();
     EXPECT_TRUE(log.Contains(L"==> TBackgroundForm::FormShow\n"));
     wizard->Free();
     form->Free();

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 #include <cwchar>
 
 #include "setup/BackgroundForm.h"
 #include "setup/DeviceIdGroups.h"
+#include "setup/InstallUtilities.h"
 #include "setup/WindowsVersion.h"
 #include "support/FileVersion.h"
 #include "support/FolderListing.h"
@@ -242,14 +242,12 @@ void TMainForm::SeedUserFolder() {
   // The user's own copies are never replaced: each file is copied only when
   // the folder does not hold it yet (the file system compares names without
   // regard to letter case).
-  const int rc = SHCreateDirectoryExW(nullptr, UserFolderFullPath.c_str(), nullptr);
-  if (rc != ERROR_SUCCESS && rc != ERROR_ALREADY_EXISTS && rc != ERROR_FILE_EXISTS)
-    vel::LogFormatN(1024, L"***** Per-user folder %s not created (%d) *****\n", UserFolderFullPath.c_str(), rc);
+  vel::CreateDirectoryPath(UserFolderFullPath);
   for (const wchar_t* name : {L"AudioConfig.cfg", L"DefaultProfile.ini"}) {
     const std::wstring target = UserFolderFullPath + name;
     if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
     const std::wstring source = m_Config.SourceFolderFullPath + name;
-    if (CopyFileW(source.c_str(), target.c_str(), TRUE)) {
+    if (vel::CopyOneFile(source, target)) {
       SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
       vel::LogFormatN(1024, L"##### Seeded %s\n", target.c_str());
     } else {

@@ -283,16 +283,7 @@ TEST_F(DeviceChangeCallback, RemovalFromTheLibrarysThreadReachesTheWindow) {
 
 // --- Configuration from the environment (demo and started programs) --------------
 
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const wchar_t* name, const std::wstring& value) : name_(name) {
-    SetEnvironmentVariableW(name, value.c_str());
-  }
-  ~ScopedEnvironment() { SetEnvironmentVariableW(name_, nullptr); }
-
- private:
-  const wchar_t* name_;
-};
+using vel::testing::ScopedEnvironment;
 
 std::atomic<UINT32> g_controlEvent{0};
 std::atomic<UINT32> g_controlVid{0};

@@ -60,14 +60,11 @@ void TAudioMainForm::SendVirtual71(const BYTE*) { Call(L"SendVirtual71"); }
 void TAudioMainForm::LoadVirtual71Defaults() { Call(L"LoadVirtual71Defaults"); }
 void TAudioMainForm::ResetVirtual71() { Call(L"ResetVirtual71"); }
 void TAudioMainForm::ShowBeeImage(bool show) { Call(L"ShowBeeImage", Args(show ? 1 : 0)); }
-// Profiles.
-void TAudioMainForm::LoadDefaultProfile(const wchar_t* folder) { Call(L"LoadDefaultProfile", folder); }
-void TAudioMainForm::LoadLastProfile(const wchar_t* folder) { Call(L"LoadLastProfile", folder); }
-void TAudioMainForm::SaveLastProfile(const wchar_t* folder) { Call(L"SaveLastProfile", folder); }
-void TAudioMainForm::SaveProfileAs() { Call(L"SaveProfileAs"); }
-void TAudioMainForm::OpenProfile() { Call(L"OpenProfile"); }
+// Profiles are in profiles/ProfilesForm.cpp.
 // LED, tray, secondary windows.
 void TAudioMainForm::InitMultiColorLED() { Call(L"InitMultiColorLED"); }
+void TAudioMainForm::LoadLEDUI() { Call(L"LoadLEDUI"); }
+void TAudioMainForm::ApplyLEDPage() { Call(L"ApplyLEDPage"); }
 void TAudioMainForm::TurnLEDOff() { Call(L"TurnLEDOff"); }
 bool TAudioMainForm::LEDWindowShowing() const { return false; }  // no LED window in this build
 void TAudioMainForm::UncheckPluginItems() { Call(L"UncheckPluginItems", Args(m_iPluginCount)); }

@@ -107,6 +107,20 @@ std::wstring UnixToWindowsPath(const std::string& unixPath) {
   return path;
 }
 
+ScopedEnvironment::ScopedEnvironment(const wchar_t* name, const wchar_t* value) : name_(name) {
+  const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+  if (n > 0) {
+    std::wstring old(n, L'\0');
+    const DWORD got = GetEnvironmentVariableW(name, old.data(), n);
+    old.resize(got);
+    old_ = old;
+    had_ = true;
+  }
+  SetEnvironmentVariableW(name, value);
+}
+
+ScopedEnvironment::~ScopedEnvironment() { SetEnvironmentVariableW(name_.c_str(), had_ ? old_.c_str() : nullptr); }
+
 std::wstring BinFolder() {
   const char* dir = std::getenv("VEL_BIN_DIR");
   if (dir && *dir) return UnixToWindowsPath(dir);

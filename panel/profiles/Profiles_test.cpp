@@ -468,5 +468,88 @@ TEST_F(ProfileDialogTest, ANameTheSystemCodePageCannotHoldIsRefusedWithAMessage)
   EXPECT_EQ(LastPath(), L"");
 }
 
+// The road a user takes on a shown window: the Save button, a slider drag
+// and an effect button, then the Load button, all as posted mouse messages.
+class ProfileButtonsTest : public ProfileDialogTest {
+ protected:
+  void ShowWindow() {
+    TAudioMainForm* f = form_;
+    // The test skin has no pictures: the form's design-time visibility, with
+    // the controls this road uses placed apart from one another.
+    for (size_t i = 0; i < kMainFormComponentCount; ++i)
+      if (auto* c = f->Component<TControl>(kMainFormComponents[i].name)) c->Visible = kMainFormComponents[i].visible;
+    f->Image(L"EQ60HzBarImage")->SetBounds(40, 100, 10, 140);
+    f->Image(L"EQ60HzBarDownImage")->SetBounds(40, 100, 10, 140);
+    f->Image(L"EQ60HzSliderImage")->SetBounds(35, 160, 20, 20);  // the middle of its travel: 0x400
+    const struct {
+      const wchar_t* name;
+      RECT place;
+    } buttons[] = {{L"Menu1Image", {700, 300, 760, 320}},
+                   {L"Menu2Image", {700, 340, 760, 360}},
+                   {L"EffectButtonLivingroomImage", {700, 380, 760, 400}}};
+    for (const auto& b : buttons) {
+      TImage* image = f->Image(b.name);
+      image->SetBounds(b.place.left, b.place.top, b.place.right - b.place.left, b.place.bottom - b.place.top);
+      image->Visible = true;
+      image->BringToFront();
+    }
+    f->Visible = true;
+    Application->ProcessMessages();
+  }
+  void Post(UINT msg, int x, int y) {
+    cursor_ = form_->ClientToScreen(POINT{x, y});
+    PostMessageW(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    Application->ProcessMessages();
+  }
+  void Click(int x, int y) {
+    Post(WM_LBUTTONDOWN, x, y);
+    Post(WM_LBUTTONUP, x, y);
+  }
+};
+
+TEST_F(ProfileButtonsTest, SaveMoveAndLoadBringTheWindowAndTheDeviceBack) {
+  TAudioMainForm* f = NewForm();
+  f->m_iCurrentEffect = 2;
+  f->m_i7ch1Enable = 1;
+  ShowWindow();
+  const int leftOfL = f->Image(L"VirtualLImage")->Left;
+  BYTE block[64] = {};
+  f->ComputeVirtual71(block);
+  f->FilterSetBlock(1, block);
+  const std::array<float, 16> savedBlock = device_.FilterBlock();
+
+  dialogs_.ChooseFile(tmp_.File(L"road"));
+  Click(730, 310);  // Save
+  ASSERT_EQ(dialogs_.Requests().size(), 1u);
+  ASSERT_NE(GetFileAttributesW(tmp_.File(L"road.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  Post(WM_LBUTTONDOWN, 45, 170);  // the 60 Hz slider to the top
+  Post(WM_MOUSEMOVE, 45, 110);
+  Post(WM_LBUTTONUP, 45, 110);
+  Click(730, 390);  // Living room
+  ASSERT_EQ(f->m_EQRecord.gain[0], 0x9FF);
+  ASSERT_EQ(device_.Register(0x121), 0x09);
+  ASSERT_EQ(f->m_iCurrentEffect, 4);
+  ASSERT_EQ(device_.FilterEffect(), 3u);
+  f->Image(L"VirtualLImage")->Left = f->Image(L"VirtualLImage")->Left + 30;
+  f->FilterSetBlock(0, nullptr);
+
+  dialogs_.ChooseFile(tmp_.File(L"road.ini"));
+  Click(730, 350);  // Load
+  ASSERT_EQ(dialogs_.Requests().size(), 2u);
+  EXPECT_EQ(dialogs_.Requests()[1].initialDir, tmp_.Path().substr(0, tmp_.Path().size() - 1));
+  EXPECT_EQ(f->Image(L"EQ60HzSliderImage")->Top.Get(), 160);
+  EXPECT_EQ(f->Label(L"EQ60HzValueLabel")->Caption.Get(), L"400");
+  EXPECT_EQ(f->m_EQRecord.gain[0], 0x400);
+  EXPECT_EQ(device_.Register(0x120), 0x00);
+  EXPECT_EQ(device_.Register(0x121), 0x04);
+  EXPECT_EQ(f->m_iCurrentEffect, 2);
+  EXPECT_EQ(device_.FilterEffect(), 1u);
+  EXPECT_EQ(device_.FilterBlockSwitch(), 1u);
+  EXPECT_EQ(device_.FilterBlock(), savedBlock);
+  EXPECT_EQ(f->Image(L"VirtualLImage")->Left.Get(), leftOfL);
+  EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
 }  // namespace
 }  // namespace vel::panel

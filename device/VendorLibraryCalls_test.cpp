@@ -283,7 +283,7 @@ TEST_F(DeviceChangeCallback, RemovalFromTheLibrarysThreadReachesTheWindow) {
 
 // --- Configuration from the environment (demo and started programs) --------------
 
-using vel::testing::ScopedEnvironment;
+using vel::testing::ScopedEnvironmentVariable;
 
 std::atomic<UINT32> g_controlEvent{0};
 std::atomic<UINT32> g_controlVid{0};
@@ -306,9 +306,9 @@ TEST(VendorLibStandinEnvironment, ConfigurationFileJournalFileAndControlEvents) 
   wchar_t prefix[64];
   _snwprintf(prefix, 63, L"VelStandinTest%lu_", GetCurrentProcessId());
   prefix[63] = 0;
-  ScopedEnvironment e1(L"VEL_VENDORLIB_CONFIG", config);
-  ScopedEnvironment e2(L"VEL_VENDORLIB_JOURNAL", journal);
-  ScopedEnvironment e3(L"VEL_VENDORLIB_CONTROL", prefix);
+  ScopedEnvironmentVariable e1(L"VEL_VENDORLIB_CONFIG", config.c_str());
+  ScopedEnvironmentVariable e2(L"VEL_VENDORLIB_JOURNAL", journal.c_str());
+  ScopedEnvironmentVariable e3(L"VEL_VENDORLIB_CONTROL", prefix);
 
   EffectDllEntryTable table;
   HMODULE library = nullptr;
@@ -339,6 +339,8 @@ TEST(VendorLibStandinEnvironment, ConfigurationFileJournalFileAndControlEvents) 
   const std::string tid = std::to_string(GetCurrentThreadId());
   EXPECT_NE(lines.find(tid + " DLLNX_SetActive_Device(2748, 4660) = 0\r\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find(tid + " DLLNX_SetRGB_Mode(58, 0, 1, 1, 50) = 5\r\n"), std::string::npos) << lines;
+  const std::string runLine = "==== run of process " + std::to_string(GetCurrentProcessId()) + " at ";
+  EXPECT_EQ(lines.rfind(runLine, 0), 0u) << "the run's calls begin with a run line: " << lines;
 }
 
 } // namespace

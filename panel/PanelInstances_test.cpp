@@ -75,7 +75,7 @@ TEST(PanelInstances, SecondStartRestoresTheFirstAndEndsQuietly) {
   EXPECT_FALSE(IsIconic(appWindow));
 
   // The installer's exit message ends the first through its destruction.
-  vel::panel::BroadcastRegisteredMessage(vel::panel::kMsgAppExitName, 100);
+  vel::BroadcastRegisteredMessage(vel::kMsgAppExitName, 100);
   firstRun.join();
   EXPECT_EQ(first.exitCode, 0);
   EXPECT_TRUE(Has(first, L"Open_DLLNX_UsbAudio47xx start"));
@@ -112,16 +112,16 @@ TEST(PanelInstances, DemoBuildShowsTheMainWindowAndASecondDemoLeavesTheDeviceAlo
 // it, and the next start reads it back and sends it to the device.
 TEST(PanelInstances, TheLastProfileIsWrittenAtExitAndReadAtTheNextStart) {
   TempFolder temp;
-  ScopedEnvironment appData(L"APPDATA", temp.Path() + L"AppData");
+  ScopedEnvironmentVariable appData(L"APPDATA", (temp.Path() + L"AppData").c_str());
   CreateDirectoryW((temp.Path() + L"AppData").c_str(), nullptr);
   const std::wstring profile = temp.Path() + L"AppData\\NRX 47xx Audio\\LastProfile.ini";  // [Install] InstallFolderName
   const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
   auto runUntilExitMessage = [&](const std::wstring& journal) {
-    ScopedEnvironment journalFile(L"VEL_EMUDEVICE_JOURNAL", journal);
+    ScopedEnvironmentVariable journalFile(L"VEL_EMUDEVICE_JOURNAL", journal.c_str());
     CaughtRun run;
     std::thread runner([&] { run = RunUnderDebugCatch(demoLine, 60000); });
     EXPECT_NE(WaitForWindow(L"TAudioMainForm", 20000, true), nullptr);
-    vel::panel::BroadcastRegisteredMessage(vel::panel::kMsgAppExitName, 100);
+    vel::BroadcastRegisteredMessage(vel::kMsgAppExitName, 100);
     runner.join();
     EXPECT_EQ(run.exitCode, 0);
     return run;

@@ -95,7 +95,7 @@ class EqualiserRoadTest : public ::testing::Test {
   velemu::EmulatedDevice device_;
   testing::TempFolder tmp_;
   // The window reads and writes its last profile there.
-  testing::ScopedEnvironment appData_{L"APPDATA", tmp_.Path() + L"AppData"};
+  testing::ScopedEnvironmentVariable appData_{L"APPDATA", (tmp_.Path() + L"AppData").c_str()};
   testing::MessageBoxRecorder boxes_;
   std::wstring title_;
   POINT cursor_{0, 0};

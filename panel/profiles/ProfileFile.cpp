@@ -6,8 +6,7 @@
 #include <cwchar>
 
 #include "panel/MainFormRules.h"
-#include "panel/ProfileIniHelpers.h"
-#include "panel/WriteIniString.h"
+#include "support/IniValues.h"
 #include "support/LogSink.h"
 #include "ui/SysUtils.h"
 
@@ -199,7 +198,7 @@ int SaveProfileEntries(const std::string& path, const std::vector<ProfileEntry>&
   }
 
   for (const ProfileEntry& e : entries)
-    if (WriteIniString(tempPath, e.section, e.key, e.value) != 0) return fail(3, L"a value was not written");
+    if (!WriteIniString(tempPath, e.section, e.key, e.value.c_str())) return fail(3, L"a value was not written");
   ReleaseCachedProfile(temp);
   // Complete only when every value reads back from the disk.
   for (const ProfileEntry& e : entries) {

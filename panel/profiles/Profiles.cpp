@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "panel/MainFormRules.h"
-#include "panel/ProfileIniHelpers.h"
-#include "panel/WriteIniString.h"
+#include "support/IniValues.h"
 #include "panel/profiles/ProfileFile.h"
 #include "support/LogSink.h"
+#include "support/UserFolder.h"
 
 namespace vel::panel {
 
@@ -50,16 +50,23 @@ class SavingFlag {
 }  // namespace
 
 std::string ProfileFolderPath(const wchar_t* variable, const wchar_t* folder) {
-  wchar_t value[256] = {};
-  const DWORD n = GetEnvironmentVariableW(variable, value, 256);
-  if (n == 0 || n >= 256) {
-    vel::LogFormat(L"%%%s%% is not set (or too long): no profile folder\n", variable);
+  std::wstring base;
+  if (std::wstring(variable) == L"APPDATA") {
+    base = PerUserFolder(folder);
+  } else {
+    const DWORD size = GetEnvironmentVariableW(variable, nullptr, 0);
+    std::wstring value(size, L'\0');
+    const DWORD n = size ? GetEnvironmentVariableW(variable, value.data(), size) : 0;
+    value.resize(n < size ? n : 0);
+    if (!value.empty()) base = value + L"\\" + folder;
+  }
+  if (base.empty()) {
+    vel::LogFormat(L"%%%s%% is not set: no profile folder\n", variable);
     return {};
   }
   std::string path;
-  const std::wstring wide = std::wstring(value) + L"\\" + folder;
-  if (!ToSystemCodePageExactly(wide, path)) {
-    vel::LogFormat(L"profile folder %s cannot be held in the system code page\n", wide.c_str());
+  if (!ToSystemCodePageExactly(base, path)) {
+    vel::LogFormat(L"profile folder %s cannot be held in the system code page\n", base.c_str());
     return {};
   }
   return path;
@@ -226,7 +233,7 @@ int Profiles::SaveProfileAs() {
     return kSaveAsNotWritten;
   }
   vel::LogFormat(L"profile saved: %s\n", name.c_str());
-  if (WriteIniString(m_.exeDir + "AudioConfig.cfg", L"LastINI", L"Path", name) != 0) {
+  if (!WriteIniString(m_.exeDir + "AudioConfig.cfg", L"LastINI", L"Path", name.c_str())) {
     vel::LogText(L"[LastINI] Path not kept: the next Load starts elsewhere\n");
     return kSaveAsPathNotKept;
   }

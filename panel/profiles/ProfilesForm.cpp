@@ -28,7 +28,7 @@ class FormProfileActions : public ProfileActions {
   int SetEQOn(int on) override { return f_.SetEQOn(on); }
   int SetEQ3DEnable(int on) override { return f_.SetEQ3DEnable(on); }
   void Set3DOn(int on) override { f_.Set3DOn(on); }
-  void Show3DSliders() override { JournalCall(L"Show3DSliders()"); }
+  void Show3DSliders() override { f_.Show3DSliders(); }
   void Show3DValues() override { f_.Show3DValues(); }
   void ShowEffectButtons(int effect) override { f_.ShowEffectButtons(effect); }
   void FilterSetValue(int value) override { f_.FilterSetValue(value); }

@@ -14,7 +14,6 @@
 #include "device/DeviceRecordPacking.h"
 #include "device/FilterDriver.h"
 #include "panel/AudioMainForm.h"
-#include "panel/WriteIniString.h"
 #include "panel/appearance/SkinTestFiles.h"
 #include "panel/equaliser/EqualiserRoad_testing.h"
 #include "standins/emudevice/EmulatedDevice.h"
@@ -116,8 +115,8 @@ class ProfilesTest : public ::testing::Test {
   velemu::EmulatedDevice device_;
   size_t hid_ = 0;
   testing::TempFolder tmp_;
-  testing::ScopedEnvironment appData_{L"APPDATA", tmp_.Path() + L"AppData"};
-  testing::ScopedEnvironment userProfile_{L"USERPROFILE", tmp_.Path() + L"Home"};
+  testing::ScopedEnvironmentVariable appData_{L"APPDATA", (tmp_.Path() + L"AppData").c_str()};
+  testing::ScopedEnvironmentVariable userProfile_{L"USERPROFILE", (tmp_.Path() + L"Home").c_str()};
   testing::MessageBoxRecorder boxes_;
   std::wstring title_;
   POINT cursor_{0, 0};

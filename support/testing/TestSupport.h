@@ -64,20 +64,19 @@ class TempFolder {
   std::wstring path_;
 };
 
-// An environment variable set for the helper's lifetime, then restored to its
-// earlier value (or removed when it had none). nullptr removes it meanwhile.
-class ScopedEnvironment {
+// Sets an environment variable of this process (nullptr removes it) and
+// puts back the earlier value when it goes.
+class ScopedEnvironmentVariable {
  public:
-  ScopedEnvironment(const wchar_t* name, const wchar_t* value);
-  ScopedEnvironment(const wchar_t* name, const std::wstring& value) : ScopedEnvironment(name, value.c_str()) {}
-  ~ScopedEnvironment();
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ScopedEnvironmentVariable(const wchar_t* name, const wchar_t* value);
+  ~ScopedEnvironmentVariable();
+  ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+  ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
 
  private:
   std::wstring name_;
   std::wstring old_;
-  bool had_ = false;
+  bool hadValue_ = false;
 };
 
 // Folder of the built programs (VEL_BIN_DIR as a Windows path), ending with '\'.

@@ -68,11 +68,7 @@ class ProfilesTest : public ::testing::Test {
     device_.Activate();
     SelectFilterDevice(velemu::kDefaultVendorId, velemu::kDefaultProductId);
     title_ = L"VelProfiles" + std::to_wstring(GetCurrentProcessId());
-    const std::wstring config = L"[Install]\r\nInstallAppTitle=" + title_ +
-                                L"\r\nInstallFolderName=VelProfileTest\r\nInstallIconFileName=missing.ico\r\n"
-                                L"[Skin]\r\nSkinFolderName=Skin\r\nRegionCut=0\r\n[Simple]\r\nEnable=0\r\n"
-                                L"[Language]\r\nLanguageFolderName=Language\r\n[Version]\r\nOldVersion=0\r\n"
-                                L"DefaultIni=0\r\n";
+    const std::wstring config = skintest::MainFormConfig(title_, L"VelProfileTest");
     tmp_.Write(L"prog\\AudioConfig.cfg", testing::ToUtf8(config));
     tmp_.Write(L"prog\\Skin\\Test\\SkinSetting.ini", skintest::MinimalSkinSetting());
     MainFormEnv().exePath = [this] { return tmp_.File(L"prog\\velpanel.exe"); };

@@ -34,8 +34,6 @@ void ReleaseCachedProfile(const std::wstring& path) { WritePrivateProfileStringW
 
 }  // namespace
 
-const wchar_t* const kSpeakerKeys[8] = {L"L", L"R", L"C", L"SUB", L"LS", L"RS", L"LB", L"RB"};
-
 const std::vector<ProfileKey>& ProfileKeys() {
   static const std::vector<ProfileKey> keys = [] {
     std::vector<ProfileKey> k;

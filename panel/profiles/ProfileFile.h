@@ -52,9 +52,6 @@ struct ProfileKey {
 // Every key of a profile, in the order of writing.
 const std::vector<ProfileKey>& ProfileKeys();
 
-// The speakers' keys in the order their Tags run (39 to 46).
-extern const wchar_t* const kSpeakerKeys[8];
-
 // "0x400,0x400,0x400,0x400,0x400,1"
 std::wstring FormatEqPresetValue(const uint16_t gains[5], int eqEnable);
 // "312,140"

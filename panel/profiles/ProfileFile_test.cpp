@@ -77,7 +77,9 @@ TEST(ProfileFormat, EachValueIsCheckedAgainstItsKeysRule) {
     const bool accepted = CheckProfileValue(KeyOf(c.section, c.key), c.value, fields, number, why);
     const std::string what = testing::ToUtf8(std::wstring(L"[") + c.section + L"] " + c.key + L"=" + c.value);
     EXPECT_EQ(accepted, c.accepted) << what << ": " << testing::ToUtf8(why);
-    if (!c.accepted) EXPECT_NE(why.find(c.why), std::wstring::npos) << what << ": " << testing::ToUtf8(why);
+    if (!c.accepted) {
+      EXPECT_NE(why.find(c.why), std::wstring::npos) << what << ": " << testing::ToUtf8(why);
+    }
   }
 }
 

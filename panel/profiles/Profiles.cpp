@@ -5,6 +5,7 @@
 #include "panel/MainFormRules.h"
 #include "support/IniValues.h"
 #include "panel/profiles/ProfileFile.h"
+#include "panel/surround/Surround.h"
 #include "support/LogSink.h"
 #include "support/UserFolder.h"
 

@@ -8,6 +8,7 @@
 #include "panel/AudioMainForm.h"
 #include "panel/profiles/Profiles.h"
 #include "support/DeviceApi.h"
+#include "support/IniValues.h"
 #include "ui/Dialogs.h"
 #include "ui/SysUtils.h"
 
@@ -34,21 +35,15 @@ class FormProfileActions : public ProfileActions {
   void FilterSetValue(int value) override { f_.FilterSetValue(value); }
   void FilterCommand(int command) override { f_.FilterCommand(command); }
 
-  POINT SpeakerPlace(int tag) override {
-    TImage* image = f_.FindImageByTag(tag);
-    return image ? POINT{image->Left, image->Top} : POINT{0, 0};
-  }
+  POINT SpeakerPlace(int tag) override { return f_.SpeakerProfilePosition(tag - kTagSpeakerL); }
   void PlaceSpeaker(int tag, const std::vector<std::wstring>& fields, int enable) override {
-    JournalCall(L"PlaceSpeaker(" + N(tag) + L"," + fields[0] + L"," + fields[1] + L"," + N(enable) + L")");
-    if (TImage* image = f_.FindImageByTag(tag)) {
-      image->Left = StrToInt(fields[0]);
-      image->Top = StrToInt(fields[1]);
-    }
-    ShowSwitch(kTagVirtualEnable, enable);
+    FieldSlot slots[2];
+    SplitFields(fields[0] + L"," + fields[1], slots, 2);
+    f_.PlaceSpeaker(tag, slots, enable);
   }
   void SendSpeakerLayout() override {
     BYTE block[64] = {};
-    f_.ComputeVirtual71(block);
+    f_.ComputeVirtual71(f_.m_Speakers, block);
     f_.FilterSetBlock(f_.m_i7ch1Enable, block);
   }
 

@@ -195,9 +195,10 @@ TEST_F(ProfilesTest, EverySettingComesBackInAFreshWindowAndOnTheDevice) {
   TAudioMainForm* a = NewForm();
   SetEverything(*a);
   BYTE block[64] = {};
-  a->ComputeVirtual71(block);
+  a->ComputeVirtual71(a->m_Speakers, block);
   a->FilterSetBlock(1, block);
   const std::array<float, 16> sentBlock = device_.FilterBlock();
+  ASSERT_GT(sentBlock[0], 0.0f);  // the layout's gains, not an empty block
   EqBandRecord slots[4];
   for (int i = 0; i < 4; ++i) slots[i] = Slot(*a, i);
   POINT places[8];
@@ -509,7 +510,7 @@ TEST_F(ProfileButtonsTest, SaveMoveAndLoadBringTheWindowAndTheDeviceBack) {
   ShowWindow();
   const int leftOfL = f->Image(L"VirtualLImage")->Left;
   BYTE block[64] = {};
-  f->ComputeVirtual71(block);
+  f->ComputeVirtual71(f->m_Speakers, block);
   f->FilterSetBlock(1, block);
   const std::array<float, 16> savedBlock = device_.FilterBlock();
 

@@ -152,12 +152,9 @@ TEST(FormWindow, PicturesLabelAndShapeArePaintedAndCaptured) {
   form->Free();
 }
 
-// Inside a handler the places to repaint are gathered and handed to the
-// window system when the handler's message is done: nothing is lost, and
-// what changed is painted afterwards (also when a modal loop runs inside).
-TEST(FormWindow, InvalidationsOfAHandlerReachTheWindowAfterIt) {
+// The picture form on its pictures (blue back, red glass, checker), shown.
+static TPictureForm* ShowPictureForm(const vel::testing::TempFolder& temp) {
   Application->Initialize();
-  vel::testing::TempFolder temp;
   temp.Write(L"back.png", SolidPng(200, 120, 0, 0, 255, 255));
   temp.Write(L"glass.png", SolidPng(40, 40, 255, 0, 0, 128));
   temp.Write(L"checker.png", CheckerPng());
@@ -165,6 +162,15 @@ TEST(FormWindow, InvalidationsOfAHandlerReachTheWindowAfterIt) {
   TPictureForm* form = New<TPictureForm>(Application);
   form->Show();
   Application->ProcessMessages();
+  return form;
+}
+
+// Inside a handler the places to repaint are gathered and handed to the
+// window system when the handler's message is done: nothing is lost, and
+// what changed is painted afterwards (also when a modal loop runs inside).
+TEST(FormWindow, InvalidationsOfAHandlerReachTheWindowAfterIt) {
+  vel::testing::TempFolder temp;
+  TPictureForm* form = ShowPictureForm(temp);
   const HWND hwnd = form->Handle;
   auto pending = [&] { return GetUpdateRect(hwnd, nullptr, FALSE) != FALSE; };
   ValidateRect(hwnd, nullptr);
@@ -197,15 +203,8 @@ TEST(FormWindow, InvalidationsOfAHandlerReachTheWindowAfterIt) {
 }
 
 TEST(FormWindow, PostedPressMoveReleasePassTheHookAndReachTheControl) {
-  Application->Initialize();
   vel::testing::TempFolder temp;
-  temp.Write(L"back.png", SolidPng(200, 120, 0, 0, 255, 255));
-  temp.Write(L"glass.png", SolidPng(40, 40, 255, 0, 0, 128));
-  temp.Write(L"checker.png", CheckerPng());
-  TPictureForm::folder = temp.Path();
-  TPictureForm* form = New<TPictureForm>(Application);
-  form->Show();
-  Application->ProcessMessages();
+  TPictureForm* form = ShowPictureForm(temp);
   HWND hwnd = form->Handle;
 
   std::vector<UINT> hooked;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "setup/InstallUtilities.h"
@@ -208,6 +209,23 @@ TEST_F(CopyFolderTreeTest, OverwritesReadOnlyFilesClearsAttributesKeepsExtraFile
   SetFileAttributesW(temp.File(L"Setup\\Skin\\Res\\Deep\\c.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(CopyFolderTreeTest, FileInUseIsLoggedAndSkipped) {
+  std::wstring dest = temp.File(L"Prog\\Skin");
+  std::wstring busy = temp.Write(L"Prog\\Skin\\Res\\b.txt", "old");
+  HANDLE held = CreateFileW(busy.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  LogCapture log;
+  EXPECT_EQ(CopyFolderTree(temp.File(L"Setup\\Skin\\"), temp.File(L"Prog\\")), 1);
+  CloseHandle(held);
+
+  EXPECT_EQ(Read(busy), "old");
+  EXPECT_TRUE(log.Contains(L"***** Copy File FAIL!")) << testing::ToUtf8(log.Text());
+  EXPECT_TRUE(log.Contains(L"##### Copy File = " + busy + L"\n"));
+  // The copy went on past it.
+  EXPECT_EQ(Read(dest + L"\\Main.png"), "main");
+  EXPECT_EQ(Read(dest + L"\\Res\\Deep\\c.txt"), "sea");
+}
+
 TEST_F(CopyFolderTreeTest, PathWithoutBackslashCreatesNothing) {
   wchar_t current[MAX_PATH] = {};
   GetCurrentDirectoryW(MAX_PATH, current);
@@ -352,17 +370,21 @@ TEST(Shortcuts, LongShortcutPathIsSavedWhole) {
 
 TEST(Shortcuts, WorkOnAThreadThatAlreadyUsesAnotherApartment) {
   // COM is initialised per call; a thread in the multi-threaded apartment
-  // keeps its apartment and still gets its shortcut.
+  // keeps its apartment and still gets its shortcut. (A thread of its own:
+  // the test program's main thread may already be in the window apartment.)
   TempFolder temp;
   std::wstring program = temp.Write(L"veluninst.exe", "MZ");
   std::wstring name = UniqueName(L"VelTest MTA ");
-  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
-  CreateDesktopShortcut(program, name);
   std::wstring link = Folder(CSIDL_DESKTOPDIRECTORY) + L"\\" + name + L".lnk";
-  EXPECT_TRUE(Exists(link));
-  // The apartment is still the one this thread chose.
-  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), RPC_E_CHANGED_MODE);
-  CoUninitialize();
+  std::thread worker([&] {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    CreateDesktopShortcut(program, name);
+    EXPECT_TRUE(Exists(link));
+    // The apartment is still the one this thread chose.
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), RPC_E_CHANGED_MODE);
+    CoUninitialize();
+  });
+  worker.join();
   EXPECT_EQ(ShortcutTarget(link), program);
   DeleteFileW(link.c_str());
 }

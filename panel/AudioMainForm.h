@@ -222,14 +222,20 @@ class TAudioMainForm : public TForm {
   // The bee check box as the form places it, and in the colours of the skin.
   void SetUpBeeCheckBox();
   void MatchBeeCheckBoxToSkin();
-  // Profiles.
-  void LoadDefaultProfile(const wchar_t* folder);
-  void LoadLastProfile(const wchar_t* folder);
-  void SaveLastProfile(const wchar_t* folder);
-  void SaveProfileAs();
-  void OpenProfile();
+  // Profiles (panel/profiles/ProfilesForm.cpp over panel/profiles/Profiles.h,
+  // which gives the result codes).
+  int WriteProfile(const std::string& path);
+  int ReadProfile(const std::string& path);
+  int LoadDefaultProfile(const wchar_t* folder);
+  int LoadLastProfile(const wchar_t* folder);
+  int SaveLastProfile(const wchar_t* folder);
+  int SaveProfileAs();
+  int OpenProfile();
+  void Show3DFlags(int fbm, int enable3D);
   // LED, tray, secondary windows.
   void InitMultiColorLED();
+  void LoadLEDUI();
+  void ApplyLEDPage();
   void TurnLEDOff();
   bool LEDWindowShowing() const;
   void UncheckPluginItems();

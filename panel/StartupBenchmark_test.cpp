@@ -1,27 +1,26 @@
 // Start-up benchmark (printed, not a pass/fail test): from process start to
 // the main window's first paint, for the control panel's demo build on the
 // sample skin and for a bare Win32 window, in the same run. Each program runs
-// with this test as its debugger, which takes the time of every debug string,
-// so the largest gaps of the panel's start show where its time goes. Run it
+// under debugcatch, which takes the time of every debug string, so the
+// largest gaps of the panel's start show where its time goes. Run it
 // alone with
 //   wine panel_tests.exe --gtest_filter=*StartupBenchmark --gtest_also_run_disabled_tests
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
+#include "support/testing/DebugCatch.h"
 #include "support/testing/TestSupport.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct TimedString {
-  double ms;  // since CreateProcess was called
+  double ms;  // since the program was started
   std::wstring text;
 };
 
@@ -30,73 +29,19 @@ struct TimedRun {
   std::vector<TimedString> strings;
 };
 
-std::wstring ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info) {
-  const SIZE_T units = info.nDebugStringLength;
-  if (units == 0) return {};
-  if (info.fUnicode) {
-    std::wstring text(units, L'\0');
-    SIZE_T got = 0;
-    ReadProcessMemory(process, info.lpDebugStringData, text.data(), units * sizeof(wchar_t), &got);
-    text.resize(got / sizeof(wchar_t));
-    return text.c_str();
-  }
-  std::string text(units, '\0');
-  SIZE_T got = 0;
-  ReadProcessMemory(process, info.lpDebugStringData, text.data(), units, &got);
-  text.resize(got);
-  return std::wstring(text.begin(), text.end()).c_str();
-}
-
-// Starts `commandLine` as its debugger and collects its debug strings with
-// their times until one holds `marker`; the program is then ended.
-TimedRun RunUntil(const std::wstring& commandLine, const wchar_t* marker, DWORD timeoutMs = 60000) {
+// Runs `commandLine` under debugcatch, which takes the time of every debug
+// string, until one holds `marker`; the program is then ended.
+TimedRun RunUntil(const std::wstring& commandLine, const std::wstring& marker) {
   TimedRun run;
-  STARTUPINFOW si{sizeof si};
-  PROCESS_INFORMATION pi{};
-  std::wstring line = commandLine;
-  const Clock::time_point start = Clock::now();
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr, &si,
-                      &pi))
-    return run;
-  bool ended = false;
-  while (!ended) {
-    DEBUG_EVENT event{};
-    if (!WaitForDebugEvent(&event, timeoutMs)) {
-      TerminateProcess(pi.hProcess, 124);
-      timeoutMs = 5000;
-      continue;
-    }
-    DWORD status = DBG_CONTINUE;
-    switch (event.dwDebugEventCode) {
-      case CREATE_PROCESS_DEBUG_EVENT:
-        if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
-        break;
-      case LOAD_DLL_DEBUG_EVENT:
-        if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
-        break;
-      case OUTPUT_DEBUG_STRING_EVENT: {
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        std::wstring text = ReadDebugString(pi.hProcess, event.u.DebugString);
-        if (run.untilMarker < 0 && text.find(marker) != std::wstring::npos) {
-          run.untilMarker = ms;
-          TerminateProcess(pi.hProcess, 0);
-        }
-        run.strings.push_back({ms, std::move(text)});
-        break;
-      }
-      case EXCEPTION_DEBUG_EVENT:
-        if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) status = DBG_EXCEPTION_NOT_HANDLED;
-        break;
-      case EXIT_PROCESS_DEBUG_EVENT:
-        ended = true;
-        break;
-      default:
-        break;
-    }
-    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+  const vel::testing::CaughtRun caught =
+      vel::testing::RunUnderDebugCatch(commandLine, 60000, true, L"--times --until \"" + marker + L"\"");
+  for (const std::wstring& line : caught.strings) {
+    const size_t tab = line.find(L'\t');
+    if (tab == std::wstring::npos) continue;
+    TimedString s{std::wcstod(line.c_str(), nullptr), line.substr(tab + 1)};
+    if (run.untilMarker < 0 && s.text.find(marker) != std::wstring::npos) run.untilMarker = s.ms;
+    run.strings.push_back(std::move(s));
   }
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
   return run;
 }
 
@@ -108,7 +53,7 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 // The prescribed waits in a run before its marker: the "pause <ms> ms" lines.
-double PausedMs(const TimedRun& run) {
+static double PausedMs(const TimedRun& run) {
   double paused = 0;
   for (const TimedString& s : run.strings) {
     if (s.ms > run.untilMarker) break;

@@ -39,9 +39,22 @@ std::wstring TMainForm::LastEffectPath() {
     vel::LogText(L"***** APPDATA is not set: no LastEffect.ini *****\n");
     return std::wstring();
   }
-  const std::wstring folder = appData + L"\\" + m_strInstallFolderName;
+  std::wstring folder = appData + L"\\" + m_strInstallFolderName;
   CreateDirectoryW(folder.c_str(), nullptr);  // an existing folder is the normal case
-  return folder + L"\\LastEffect.ini";
+  // The profile functions take paths shorter than MAX_PATH: a longer one is
+  // handed over in its short form, which names the same file.
+  const std::wstring name = L"\\LastEffect.ini";
+  if (folder.size() + name.size() >= MAX_PATH) {
+    std::wstring shortFolder(folder.size() + 1, L'\0');
+    const DWORD n = GetShortPathNameW(folder.c_str(), shortFolder.data(), (DWORD)shortFolder.size());
+    if (n == 0 || n >= shortFolder.size() || n + name.size() >= MAX_PATH) {
+      vel::LogFormatN(1024, L"***** LastEffect.ini: folder path too long: %s *****\n", folder.c_str());
+      return std::wstring();
+    }
+    shortFolder.resize(n);
+    folder = shortFolder;
+  }
+  return folder + name;
 }
 
 void TMainForm::SaveLastEffect() {

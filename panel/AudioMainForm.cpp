@@ -10,6 +10,7 @@
 #include "support/ExceptionBarrier.h"
 #include "support/LogSink.h"
 #include "ui/FormTable.h"
+#include "ui/MediaPlayer.h"
 #include "ui/SysUtils.h"
 
 namespace vel::panel {
@@ -47,12 +48,6 @@ void CopyText(wchar_t* destination, size_t size, const std::wstring& text) {
   destination[cut.size()] = L'\0';
 }
 
-std::wstring ReadConfigValue(const std::string& file, const char* section, const char* key, size_t bufferSize) {
-  std::string buffer(bufferSize, '\0');
-  DWORD n = GetPrivateProfileStringA(section, key, "", buffer.data(), (DWORD)bufferSize, file.c_str());
-  buffer.resize(n);
-  return FromSystemCodePage(buffer);
-}
 
 }  // namespace
 
@@ -77,6 +72,7 @@ TAudioMainForm::TAudioMainForm(TComponent* owner) : TForm(owner) {
   ClientWidth = kMainFormClientWidth;
   ClientHeight = kMainFormClientHeight;
   CreateFormComponents();
+  SetUpBeeCheckBox();
   BindFormEvents();
   RunStartupSteps();
 }
@@ -277,7 +273,7 @@ void TAudioMainForm::RunStartupSteps() {
   // 9.
   LoadTrayIcon();
   // 10. Tray hint.
-  std::wstring hint = ReadConfigValue(ConfigFilePath(), "TrayIconHint", "HintName", 32);
+  std::wstring hint = ReadIniString(ConfigFilePath(), L"TrayIconHint", L"HintName", 32);
   JournalCall(L"TrayHint " + hint);
   // 11. The title.
   Application->Title = ThroughBuffer(m_Config.InstallAppTitle, 32);
@@ -291,8 +287,8 @@ void TAudioMainForm::RunStartupSteps() {
   }
 
   // 12. Version keys, read leniently.
-  m_iOldVersion = LenientInt(ReadConfigValue(ConfigFilePath(), "Version", "OldVersion", 256));
-  m_iDefaultIni = LenientInt(ReadConfigValue(ConfigFilePath(), "Version", "DefaultIni", 256));
+  m_iOldVersion = LenientInt(ReadIniString(ConfigFilePath(), L"Version", L"OldVersion"));
+  m_iDefaultIni = LenientInt(ReadIniString(ConfigFilePath(), L"Version", L"DefaultIni"));
   // 13. Menus.
   m_iLanguageCount = BuildLanguageMenu();
   m_iSkinCount = BuildSkinMenu();
@@ -303,13 +299,13 @@ void TAudioMainForm::RunStartupSteps() {
   // 15. No plug-ins: the Plugin sub-menu is hidden (the tray menu is built by its page).
   if (m_iPluginCount == 0) JournalCall(L"HidePluginMenu");
   // 16. Window region; the value is converted strictly.
-  int regionCut = StrToInt(ReadConfigValue(ConfigFilePath(), "Skin", "RegionCut", 256));
+  int regionCut = StrToInt(ReadIniString(ConfigFilePath(), L"Skin", L"RegionCut"));
   if (regionCut != 0) {
     LoadWindowRegion(m_strExeDir + ToSystemCodePage(m_Config.SkinFolderName + L"\\" + m_szResolutionFolder + L"\\" +
                                                     m_szSkin + L"\\MainForm_Frame.rgn"));
   }
   // 17. Read and checked; not used further.
-  (void)StrToInt(ReadConfigValue(ConfigFilePath(), "Simple", "Enable", 256));
+  (void)StrToInt(ReadIniString(ConfigFilePath(), L"Simple", L"Enable"));
   // 18.
   LoadSkinSettings(m_szSkin);
   ApplySkin();
@@ -332,8 +328,8 @@ void TAudioMainForm::RunStartupSteps() {
   ResetEffect();
   ShowEffectButtons(m_iCurrentEffect);
   // 23.
-  BYTE block[64] = {};
-  ComputeVirtual71(block);
+  BYTE block[kVirtual71BlockBytes] = {};
+  ComputeVirtual71(m_Speakers, block);
   // 24.
   if (m_bDeviceReady) {
     StartupDeviceSends(block);
@@ -434,6 +430,7 @@ void TAudioMainForm::FormDestroy(TObject*) {
   if (m_bLastProfileLoaded) SaveLastProfile(m_szProfileFolder);
   // 2. The bee sound.
   JournalCall(L"MediaPlayer.Close");
+  if (auto* player = Component<TMediaPlayer>(L"MediaPlayer")) player->Close();
   // 3., 4.
   ResetEQ();
   SetEQEnable(0);

@@ -186,7 +186,18 @@ TEST_F(DetectionTest, StartupOutcomes) {
     // the control device opens).
     std::vector<std::pair<DWORD, Bytes>> sent = Requests();
     if (c.ready) {
-      EXPECT_THAT(sent, ElementsAre(kGetState, kSetBlockOff, kGetValue, kCommand1));
+      // The start-up block (the speakers as the skin placed them) and the
+      // default layout's block, both switched off.
+      ASSERT_EQ(sent.size(), 5u);
+      EXPECT_EQ(sent[0], kGetState);
+      EXPECT_EQ(sent[2], kGetValue);
+      EXPECT_EQ(sent[4], kCommand1);
+      for (int i : {1, 3}) {
+        EXPECT_EQ(sent[i].first, kFilterIoctlSetBlock);
+        ASSERT_EQ(sent[i].second.size(), 72u);
+        EXPECT_TRUE(std::all_of(sent[i].second.begin(), sent[i].second.begin() + 8, [](uint8_t b) { return b == 0; }));
+      }
+      EXPECT_NE(sent[1].second, sent[3].second);
     } else {
       EXPECT_TRUE(sent.empty() || (sent.size() == 1 && sent[0] == kCommand1));
     }
@@ -435,6 +446,7 @@ TEST_F(DetectionTest, RemovalWithoutIdsDoesNotResetTheSwitchesWhenNoDeviceWasFou
   NewForm();
   ASSERT_EQ(form_->m_wVID, 0);
   form_->m_iEQEnable = form_->m_i7ch1Enable = 1;
+  journal_.clear();
   SendRemoval(L"\\\\?\\hid#vid_1d9c&pid_47a5&mi_03#7&1&0&0000");
   SendRemoval(L"\\\\?\\HID#{00001124-0000-1000-8000-00805f9b34fb}_LOCALMFG&0002#8&1&0");
   EXPECT_EQ(form_->m_iEQEnable, 1);

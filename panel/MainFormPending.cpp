@@ -27,20 +27,7 @@ void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
 // Device detection is in MainFormDetection.cpp.
 // Equaliser.
 // (The equaliser is in EqualiserForm.cpp.)
-// 3D and effects.
-void TAudioMainForm::Init3D() { Call(L"Init3D"); }
-void TAudioMainForm::ResetEffect() { Call(L"ResetEffect"); }
-void TAudioMainForm::ShowEffectButtons(int effect) { Call(L"ShowEffectButtons", Args(effect)); }
-void TAudioMainForm::Reset3D() { Call(L"Reset3D"); }
-void TAudioMainForm::SetFBM(int on) { Call(L"SetFBM", Args(on)); }
-void TAudioMainForm::Set3DOn(int on) { Call(L"Set3DOn", Args(on)); }
-void TAudioMainForm::Cycle3DPicture(int tag, int*) { Call(L"Cycle3DPicture", Args(tag)); }
-void TAudioMainForm::Move3DSlider(const std::wstring& name, int alphaMode, int betaMode, int top) {
-  Call(L"Move3DSlider", name + L"," + Args(alphaMode, betaMode, top));
-}
-void TAudioMainForm::WriteLeft3D(int sync) { Call(L"WriteLeft3D", Args(sync)); }
-void TAudioMainForm::WriteRight3D(int sync) { Call(L"WriteRight3D", Args(sync)); }
-void TAudioMainForm::Show3DValues() { Call(L"Show3DValues"); }
+// 3D and effects are in sound3d/Sound3DForm.cpp.
 // Microphone.
 void TAudioMainForm::StartMicStartup() { Call(L"StartMicStartup"); }
 void TAudioMainForm::StartMicMeter() { Call(L"StartMicMeter"); }
@@ -54,12 +41,7 @@ void TAudioMainForm::SetMicMonitor(int on) { Call(L"SetMicMonitor", Args(on)); }
 void TAudioMainForm::SetMicVolume(int percent) { Call(L"SetMicVolume", Args(percent)); }
 void TAudioMainForm::ReadMicVolume() { Call(L"ReadMicVolume"); }
 void TAudioMainForm::OnWaveInData(TMessage&) { Call(L"OnWaveInData"); }
-// Virtual 7.1.
-void TAudioMainForm::ComputeVirtual71(BYTE*) { Call(L"ComputeVirtual71"); }
-void TAudioMainForm::SendVirtual71(const BYTE*) { Call(L"SendVirtual71"); }
-void TAudioMainForm::LoadVirtual71Defaults() { Call(L"LoadVirtual71Defaults"); }
-void TAudioMainForm::ResetVirtual71() { Call(L"ResetVirtual71"); }
-void TAudioMainForm::ShowBeeImage(bool show) { Call(L"ShowBeeImage", Args(show ? 1 : 0)); }
+// Virtual 7.1 is in surround/SurroundForm.cpp.
 // Profiles.
 void TAudioMainForm::LoadDefaultProfile(const wchar_t* folder) { Call(L"LoadDefaultProfile", folder); }
 void TAudioMainForm::LoadLastProfile(const wchar_t* folder) { Call(L"LoadLastProfile", folder); }
@@ -77,6 +59,14 @@ void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) 
   switch (handler) {
     case MainFormHandler::EQResetImageClick: return EQResetImageClick(sender);
     case MainFormHandler::EQResetLabelClick: return EQResetLabelClick(sender);
+    case MainFormHandler::VirtualResetImageClick: return VirtualResetImageClick(sender);
+    case MainFormHandler::VirtualResetLabelClick: return VirtualResetLabelClick(sender);
+    case MainFormHandler::TimerTimer: return TimerTimer(sender);
+    case MainFormHandler::BeeTimerTimer: return BeeTimerTimer(sender);
+    case MainFormHandler::BeePlayTimerTimer: return BeePlayTimerTimer(sender);
+    case MainFormHandler::BeeCheckBoxClick: return BeeCheckBoxClick(sender);
+    case MainFormHandler::D3ResetImageClick: return D3ResetImageClick(sender);
+    case MainFormHandler::D3ResetLabelClick: return D3ResetLabelClick(sender);
     default: break;
   }
   auto* component = dynamic_cast<TComponent*>(sender);

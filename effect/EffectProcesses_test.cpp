@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/RegisteredMessages.h"
 #include "support/testing/TestSupport.h"
 
 using namespace vel::testing;
@@ -108,12 +109,6 @@ void ClickAt(HWND window, int x, int y) {
   PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
-void BroadcastEffectExit() {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"WM_AUDIO_EFFECT_EXIT"), 0, 0, SMTO_NORMAL, 1000,
-                      &result);
-}
-
 class EffectProcesses : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -146,7 +141,7 @@ TEST_F(EffectProcesses, SecondStartShowsNoWindowAndLeavesTheFirstAlone) {
   EXPECT_TRUE(IsWindowVisible(window));
 
   // The control panel's exit message ends the first, which saves its mode.
-  BroadcastEffectExit();
+  vel::BroadcastRegisteredMessage(vel::kMsgEffectExitName, 1000);
   EXPECT_EQ(ExitCodeAfter(first, 20000), 0u);
   Finish(first);
   EXPECT_NE(ReadFileBytes(folder.LastEffect()).find(std::string("M\0o\0d\0e\0=\0001\0", 12)), std::string::npos);

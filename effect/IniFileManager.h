@@ -16,7 +16,8 @@ class CIniFileManager {
                  const std::wstring& key);
   // Splits `text` at every comma (blanks belong to the items; an item that
   // begins with a double quote runs to its closing quote and may hold commas,
-  // "" inside it standing for one quote). Stores the first `capacity` items
+  // "" inside it standing for one quote; text after the closing quote starts
+  // an item of its own). Stores the first `capacity` items
   // into `items` and returns how many items the text has; an empty text has
   // none, a text ending in a comma ends with an empty item.
   int Split(const std::wstring& text, std::wstring* items, int capacity);

@@ -2,6 +2,7 @@
 
 #include "device/DllEntryTable.h"
 #include "support/LogSink.h"
+#include "support/RegisteredMessages.h"
 
 namespace vel::effect {
 
@@ -20,14 +21,6 @@ EffectFormEnvironment RealEnvironment() {
 EffectFormEnvironment& EnvStorage() {
   static EffectFormEnvironment env = RealEnvironment();
   return env;
-}
-
-// The programs' broadcast: the name registered right before, every top-level
-// window, no reply read.
-void BroadcastRegisteredMessage(const wchar_t* name, UINT timeoutMs) {
-  const UINT id = RegisterWindowMessageW(name);
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(HWND_BROADCAST, id, 0, 0, SMTO_NORMAL, timeoutMs, &result);
 }
 
 vel::Binding<TMainForm> AutoSized() {
@@ -84,7 +77,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   // 1.
   GetExeFolder(m_strExeFolder);
   // 2.
-  m_uMsgEffectExit = RegisterWindowMessageW(kMsgEffectExitName);
+  m_uMsgEffectExit = RegisterWindowMessageW(vel::kMsgEffectExitName);
   m_bActivated = 0;
   m_bDeviceUsable = false;
   // 3. The skin draws on this window and reports to its sinks.
@@ -254,7 +247,7 @@ void TMainForm::FormMouseDown(TObject*, TMouseButton button, TShiftState, int, i
     Perform(WM_SYSCOMMAND, 0xF012, 0);
     Application->ProcessMessages();
   } else if (button == mbRight) {
-    BroadcastRegisteredMessage(kMsgExitResumeName, 100);
+    vel::BroadcastRegisteredMessage(vel::kMsgExitResumeName, 100);
     Close();
   }
 }
@@ -273,7 +266,7 @@ void TMainForm::OnImageButtonMouseDown(TObject*, TMouseButton, TShiftState, int,
 void TMainForm::OnImageButtonMouseUp(TObject*, TMouseButton, TShiftState, int, int, bool) {}
 
 void TMainForm::OnImageButtonClick(TObject*, bool) {
-  BroadcastRegisteredMessage(kMsgExitResumeName, 100);
+  vel::BroadcastRegisteredMessage(vel::kMsgExitResumeName, 100);
   Close();
 }
 

@@ -38,10 +38,6 @@ EffectFormEnvironment& EffectFormEnv();
 // Back to the real system.
 void ResetEffectFormEnv();
 
-// The registered message names the switcher uses.
-constexpr const wchar_t* kMsgEffectExitName = L"WM_AUDIO_EFFECT_EXIT";
-constexpr const wchar_t* kMsgExitResumeName = L"WM_APP_EXIT_RESUME";
-
 class TMainForm : public TForm, public IImageCheckBoxMouseEvent, public IImageButtonMouseEvent {
  public:
   explicit TMainForm(TComponent* owner);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "effect/EffectTestFiles.h"
+#include "support/RegisteredMessages.h"
 #include "support/testing/TestSupport.h"
 #include "ui/testing/Screenshot.h"
 
@@ -191,7 +192,7 @@ TEST_F(EffectFormTest, ModeBoxesShowThePressedModeOnly) {
 }
 
 TEST_F(EffectFormTest, UserClosesWithRightClickOnTheBackgroundOrTheCloseButton) {
-  BroadcastListener panel(kMsgExitResumeName);
+  BroadcastListener panel(vel::kMsgExitResumeName);
   TMainForm* form = NewForm();
   form->Show();
   SendMouse(form, WM_RBUTTONDOWN, 5, 140);
@@ -206,7 +207,7 @@ TEST_F(EffectFormTest, UserClosesWithRightClickOnTheBackgroundOrTheCloseButton) 
 }
 
 TEST_F(EffectFormTest, PanelsExitMessageClosesWithoutBroadcastAndTheModeIsSaved) {
-  BroadcastListener panel(kMsgExitResumeName);
+  BroadcastListener panel(vel::kMsgExitResumeName);
   TMainForm* form = NewForm();
   form->Show();
   Click(form, 220, 80);  // gaming

@@ -6,40 +6,15 @@
 #include <string>
 
 #include "support/RegisteredMessages.h"
+#include "support/testing/StandInService.h"
 #include "support/testing/TestSupport.h"
 
 using namespace vel::testing;
 
 namespace {
 
-struct WindowSearch {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK FindMainForm(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<WindowSearch*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  wchar_t cls[64] = {};
-  GetClassNameW(window, cls, 64);
-  if (pid == search->pid && std::wstring(cls) == L"TMainForm" && IsWindowVisible(window)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // The visible switcher window of a process, or null after the time-out.
-HWND WaitForSwitcherWindow(DWORD pid, DWORD timeoutMs) {
-  for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
-    WindowSearch search{pid, nullptr};
-    EnumWindows(FindMainForm, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    Sleep(100);
-  }
-  return nullptr;
-}
+HWND WaitForSwitcherWindow(DWORD pid, DWORD timeoutMs) { return WaitForWindow(L"TMainForm", pid, timeoutMs); }
 
 // A plug-in folder of its own: the built switcher, the sample package's
 // AudioEffect.cfg and skin, and a vendor library (the stand-in or a variant).

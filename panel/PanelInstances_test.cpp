@@ -10,41 +10,13 @@
 
 #include "panel/MainFormRules.h"
 #include "support/testing/DebugCatch.h"
+#include "support/testing/StandInService.h"
 #include "support/testing/TestSupport.h"
 #include "ui/testing/Screenshot.h"
 
 using namespace vel::testing;
 
 namespace {
-
-struct Search {
-  DWORD pid;
-  const wchar_t* className;
-  HWND found;
-};
-
-BOOL CALLBACK FindWindowOf(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<Search*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  wchar_t cls[64] = {};
-  GetClassNameW(window, cls, 64);
-  if ((search->pid == 0 || pid == search->pid) && std::wstring(cls) == search->className) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND WaitForWindow(const wchar_t* className, DWORD timeoutMs, bool visible) {
-  for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
-    Search search{0, className, nullptr};
-    EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
-    if (search.found && (!visible || IsWindowVisible(search.found))) return search.found;
-    Sleep(100);
-  }
-  return nullptr;
-}
 
 bool Has(const CaughtRun& run, const std::wstring& fragment) {
   return std::any_of(run.strings.begin(), run.strings.end(),
@@ -58,8 +30,8 @@ TEST(PanelInstances, SecondStartRestoresTheFirstAndEndsQuietly) {
   CaughtRun first;
   std::thread firstRun([&] { first = RunUnderDebugCatch(panel, 60000); });
 
-  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
-  HWND appWindow = WaitForWindow(L"TApplication", 1000, false);
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 0, 20000, true);
+  HWND appWindow = WaitForWindow(L"TApplication", 0, 1000, false);
   ASSERT_NE(mainWindow, nullptr);
   ASSERT_NE(appWindow, nullptr);
   ShowWindow(appWindow, SW_MINIMIZE);
@@ -93,7 +65,7 @@ TEST(PanelInstances, DemoBuildShowsTheMainWindowAndASecondDemoLeavesTheDeviceAlo
   SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", temp.File(L"first.txt").c_str());
   CaughtRun demo;
   std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 60000); });
-  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 0, 20000, true);
   EXPECT_NE(mainWindow, nullptr);
 
   SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", temp.File(L"second.txt").c_str());
@@ -120,7 +92,7 @@ TEST(PanelInstances, DemoStartsLikeAnInstalledPanel) {
   const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
   CaughtRun demo;
   std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 60000); });
-  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 0, 20000, true);
   EXPECT_NE(mainWindow, nullptr);
   if (mainWindow) {
     SetForegroundWindow(mainWindow);

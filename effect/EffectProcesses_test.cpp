@@ -14,7 +14,7 @@ using namespace vel::testing;
 namespace {
 
 // The visible switcher window of a process, or null after the time-out.
-HWND WaitForSwitcherWindow(DWORD pid, DWORD timeoutMs) { return WaitForWindow(L"TMainForm", pid, timeoutMs); }
+HWND WaitForSwitcherWindow(DWORD pid, DWORD timeoutMs) { return WaitForWindow(L"TMainForm", timeoutMs, true, pid); }
 
 // A plug-in folder of its own: the built switcher, the sample package's
 // AudioEffect.cfg and skin, and a vendor library (the stand-in or a variant).

@@ -30,8 +30,8 @@ TEST(PanelInstances, SecondStartRestoresTheFirstAndEndsQuietly) {
   CaughtRun first;
   std::thread firstRun([&] { first = RunUnderDebugCatch(panel, 60000); });
 
-  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 0, 20000, true);
-  HWND appWindow = WaitForWindow(L"TApplication", 0, 1000, false);
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
+  HWND appWindow = WaitForWindow(L"TApplication", 1000, false);
   ASSERT_NE(mainWindow, nullptr);
   ASSERT_NE(appWindow, nullptr);
   ShowWindow(appWindow, SW_MINIMIZE);
@@ -65,7 +65,7 @@ TEST(PanelInstances, DemoBuildShowsTheMainWindowAndASecondDemoLeavesTheDeviceAlo
   SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", temp.File(L"first.txt").c_str());
   CaughtRun demo;
   std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 60000); });
-  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 0, 20000, true);
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
   EXPECT_NE(mainWindow, nullptr);
 
   SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", temp.File(L"second.txt").c_str());
@@ -92,7 +92,7 @@ TEST(PanelInstances, DemoStartsLikeAnInstalledPanel) {
   const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
   CaughtRun demo;
   std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 60000); });
-  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 0, 20000, true);
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
   EXPECT_NE(mainWindow, nullptr);
   if (mainWindow) {
     SetForegroundWindow(mainWindow);

@@ -16,7 +16,7 @@ namespace {
 
 const wchar_t kKey[] = L"NRX 47xx Software";
 
-HWND WaitForMainWindow(DWORD pid, DWORD timeoutMs) { return WaitForWindow(L"TAudioMainForm", pid, timeoutMs); }
+HWND WaitForMainWindow(DWORD pid, DWORD timeoutMs) { return WaitForWindow(L"TAudioMainForm", timeoutMs, true, pid); }
 
 } // namespace
 

@@ -52,7 +52,7 @@ BOOL CALLBACK FindWindowOf(HWND window, LPARAM param) {
 
 }  // namespace
 
-HWND WaitForWindow(const wchar_t* className, DWORD pid, DWORD timeoutMs, bool visible) {
+HWND WaitForWindow(const wchar_t* className, DWORD timeoutMs, bool visible, DWORD pid) {
   for (DWORD waited = 0;; waited += 100) {
     WindowSearch search{className, pid, visible, nullptr};
     EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));

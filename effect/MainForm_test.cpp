@@ -318,6 +318,14 @@ TEST_F(EffectFormTest, LastModeFileFollowsTheWholeAppDataValue) {
   }
   EXPECT_EQ(GetFileAttributesW(L"\\VelEffectUser\\LastEffect.ini"), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetFileAttributesW(L"\\LastEffect.ini"), INVALID_FILE_ATTRIBUTES);
+
+  // The shell's folder removal cannot walk paths this long (under Wine it
+  // then deletes in the current folder): take the deep part down here.
+  DeleteFileW((deep + L"\\VelEffectUser\\LastEffect.ini").c_str());
+  RemoveDirectoryW((deep + L"\\VelEffectUser").c_str());
+  for (std::wstring folder = deep; folder.size() > tmp_.File(L"AppData").size();
+       folder.resize(folder.find_last_of(L'\\')))
+    EXPECT_TRUE(RemoveDirectoryW(folder.c_str())) << testing::ToUtf8(folder);
 }
 
 // The README's capture: the sample package's skin in the plug-in folder.

@@ -41,19 +41,7 @@ void TAudioMainForm::Move3DSlider(const std::wstring& name, int alphaMode, int b
 void TAudioMainForm::WriteLeft3D(int sync) { Call(L"WriteLeft3D", Args(sync)); }
 void TAudioMainForm::WriteRight3D(int sync) { Call(L"WriteRight3D", Args(sync)); }
 void TAudioMainForm::Show3DValues() { Call(L"Show3DValues"); }
-// Microphone.
-void TAudioMainForm::StartMicStartup() { Call(L"StartMicStartup"); }
-void TAudioMainForm::StartMicMeter() { Call(L"StartMicMeter"); }
-void TAudioMainForm::StopMicMeter() { Call(L"StopMicMeter"); }
-// The device's capture endpoint: none is found until the microphone endpoint is built.
-void* TAudioMainForm::FindCaptureEndpoint(WORD vid, WORD pid) { Call(L"FindCaptureEndpoint", Args(vid, pid)); return nullptr; }
-void TAudioMainForm::RefreshMic() { Call(L"RefreshMic"); }
-void TAudioMainForm::SetMicBoost(int on) { Call(L"SetMicBoost", Args(on)); }
-void TAudioMainForm::SetMicMute(int on) { Call(L"SetMicMute", Args(on)); }
-void TAudioMainForm::SetMicMonitor(int on) { Call(L"SetMicMonitor", Args(on)); }
-void TAudioMainForm::SetMicVolume(int percent) { Call(L"SetMicVolume", Args(percent)); }
-void TAudioMainForm::ReadMicVolume() { Call(L"ReadMicVolume"); }
-void TAudioMainForm::OnWaveInData(TMessage&) { Call(L"OnWaveInData"); }
+// The microphone is in microphone/MicrophoneForm.cpp.
 // Virtual 7.1.
 void TAudioMainForm::ComputeVirtual71(BYTE*) { Call(L"ComputeVirtual71"); }
 void TAudioMainForm::SendVirtual71(const BYTE*) { Call(L"SendVirtual71"); }

@@ -41,7 +41,11 @@ class FormMicrophoneControls : public MicrophoneControls {
     return true;
   }
   void SetMeterWidth(int width) override {
-    if (TImage* bar = form_.Image(L"MicProgressImage")) bar->Width = width;
+    TImage* bar = form_.Image(L"MicProgressImage");
+    if (!bar) return;
+    // The skin sizes the bar by its width only: its height is the picture's.
+    if (bar->Height == 0 && bar->Picture->Height > 0) bar->Height = bar->Picture->Height;
+    bar->Width = width;
   }
   HWND Window() override { return form_.Handle; }
   void Pause(DWORD milliseconds) override { Sleep(milliseconds); }
@@ -143,6 +147,7 @@ void TAudioMainForm::StopMicMeter() {
 }
 
 void TAudioMainForm::OnWaveInData(TMessage& message) {
+  JournalCall(L"OnWaveInData()");
   OnWindow(*this, [&](Microphone& mic) { return mic.OnWaveInData(message.WParam, message.LParam); });
   TForm::Dispatch(message);
 }

@@ -74,3 +74,32 @@ function(vel_folder_library name)
   endif()
   add_library(${name} STATIC ${srcs})
 endfunction()
+
+# vel_add_fresh_prefix_test(NAME <name> KIND win32|wow64 COMMAND <program> [args...] [TIMEOUT s])
+# An end-to-end scenario as one ctest entry: <program> (a target, or a path)
+# runs under wine in a fresh copy of a prefix template of that kind, with a
+# wineserver of its own (scripts/fresh-prefix). The templates are made once
+# per ctest run by the test prefix_templates, which every scenario requires.
+function(vel_add_fresh_prefix_test)
+  cmake_parse_arguments(T "" "NAME;KIND;TIMEOUT" "COMMAND" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  get_property(have_templates GLOBAL PROPERTY VEL_PREFIX_TEMPLATES_TEST)
+  if(NOT have_templates)
+    set_property(GLOBAL PROPERTY VEL_PREFIX_TEMPLATES_TEST ON)
+    add_test(NAME prefix_templates
+             COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fresh-prefix --templates --build ${CMAKE_BINARY_DIR})
+    set_tests_properties(prefix_templates PROPERTIES FIXTURES_SETUP vel_prefix_templates TIMEOUT 600)
+  endif()
+  list(POP_FRONT T_COMMAND program)
+  if(TARGET ${program})
+    set(program $<TARGET_FILE:${program}>)
+  endif()
+  add_test(NAME ${T_NAME}
+           COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fresh-prefix --build ${CMAKE_BINARY_DIR}
+                   --kind ${T_KIND} --name ${T_NAME} -- wine ${program} ${T_COMMAND})
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    FIXTURES_REQUIRED vel_prefix_templates
+    ENVIRONMENT "VEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -86,6 +86,10 @@ HANDLE OpenHidDevice(uint16_t vendorId, uint16_t productId) {
   return found;
 }
 
+DeviceHandle OpenHidDeviceHandle(uint16_t vendorId, uint16_t productId) {
+  return DeviceHandle(OpenHidDevice(vendorId, productId));
+}
+
 unsigned GetOutputReportLength(HANDLE device) { return ReportLength(device, ReportKind::Output); }
 
 unsigned GetInputReportLength(HANDLE device) { return ReportLength(device, ReportKind::Input); }

@@ -11,12 +11,16 @@
 #include <cstdint>
 
 #include "device/HidCommandReport.h"
+#include "support/DeviceApi.h"
 
 namespace vel {
 
 // The first present HID interface whose attributes carry these IDs, opened
 // for reading and writing; nullptr when none opens. The caller closes it.
 HANDLE OpenHidDevice(uint16_t vendorId, uint16_t productId);
+// The same, held by an owner that closes it on every path (empty when none
+// opens).
+DeviceHandle OpenHidDeviceHandle(uint16_t vendorId, uint16_t productId);
 
 // Report lengths from the interface's HID capabilities; 0 when the
 // capabilities cannot be read. Asked again before every command.

@@ -417,6 +417,19 @@ TEST(EmulatedDeviceJournal, EveryCallIsWrittenToTheJournal) {
                            "HidD_SetOutputReport", "[00 60 01 FF 3C 00 00 00 00] -> ok",
                            "SetupDiDestroyDeviceInfoList", "CloseHandle"})
     EXPECT_NE(journal.find(call), std::string::npos) << call;
+  // Each run (here: each journal opened) starts with a line of its own.
+  EXPECT_EQ(journal.rfind("==== run of process ", 0), 0u) << journal;
+  {
+    velemu::EmulatedDevice device;
+    device.Add47xx();
+    ASSERT_TRUE(device.SetJournalFile(folder.File(L"journal.txt")));
+    device.Activate();
+    EXPECT_EQ(HidSetGpio0(kVid, kPid, 1), 0);
+  }
+  journal = testing::ReadFileBytes(folder.File(L"journal.txt"));
+  const size_t second = journal.find("\n==== run of process ");
+  ASSERT_NE(second, std::string::npos) << journal;
+  EXPECT_NE(journal.find("HidD_SetOutputReport", second), std::string::npos);
 }
 
 } // namespace

@@ -14,6 +14,13 @@ int Write3DSide(HANDLE device, uint16_t reg, uint8_t alpha, uint8_t beta) {
 
 } // namespace
 
+int HidUpdateRegisterBits(HANDLE device, uint16_t reg, uint8_t mask, bool set) {
+  uint8_t value = 0;
+  if (HidReadRegister(device, reg, &value) != 0) return 1;
+  value = set ? static_cast<uint8_t>(value | mask) : static_cast<uint8_t>(value & ~mask);
+  return HidWriteRegister(device, reg, value) == 0 ? 0 : 2;
+}
+
 int HidWriteEqRecord(HANDLE device, const EqBandRecord& record) {
   uint8_t values[10];
   for (int band = 0; band < 5; ++band) {
@@ -31,13 +38,7 @@ int HidWriteEqRecord(HANDLE device, const EqBandRecord& record) {
 }
 
 int HidWrite3DRecord(HANDLE device, const Effect3DRecord& record) {
-  uint8_t control = 0;
-  if (HidReadRegister(device, kReg3DControl, &control) != 0) return 1;
-  if (record.fbm)
-    control |= 0x01;
-  else
-    control &= static_cast<uint8_t>(~0x01);
-  if (HidWriteRegister(device, kReg3DControl, control) != 0) return 2;
+  if (int rc = HidUpdateRegisterBits(device, kReg3DControl, 0x01, record.fbm != 0)) return rc;
   auto pack = [](uint8_t alpha, uint8_t beta) {
     return static_cast<uint8_t>((alpha << 4) | (beta & 0x0F));
   };

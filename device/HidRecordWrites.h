@@ -9,6 +9,10 @@
 
 namespace vel {
 
+// Read-modify-write of one register: the bits of `mask` set (or cleared),
+// the others kept as read. 0; 1 the read failed; 2 the write failed.
+int HidUpdateRegisterBits(HANDLE device, uint16_t reg, uint8_t mask, bool set);
+
 // Registers 0x120 to 0x129 in order; 0x129 carries gain[4] bits 8-11 and the
 // flags D, B, C, A in bits 4 to 7. Returns 0, or the position (1..10) of the
 // first failing register write; the later registers are not written.

@@ -348,6 +348,8 @@ TEST(VendorLibStandinEnvironment, ConfigurationFileJournalFileAndControlEvents) 
   const std::string tid = std::to_string(GetCurrentThreadId());
   EXPECT_NE(lines.find(tid + " DLLNX_SetActive_Device(2748, 4660) = 0\r\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find(tid + " DLLNX_SetRGB_Mode(58, 0, 1, 1, 50) = 5\r\n"), std::string::npos) << lines;
+  const std::string runLine = "==== run of process " + std::to_string(GetCurrentProcessId()) + " at ";
+  EXPECT_EQ(lines.rfind(runLine, 0), 0u) << "the run's calls begin with a run line: " << lines;
 }
 
 } // namespace

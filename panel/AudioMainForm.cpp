@@ -47,12 +47,6 @@ void CopyText(wchar_t* destination, size_t size, const std::wstring& text) {
   destination[cut.size()] = L'\0';
 }
 
-std::wstring ReadConfigValue(const std::string& file, const char* section, const char* key, size_t bufferSize) {
-  std::string buffer(bufferSize, '\0');
-  DWORD n = GetPrivateProfileStringA(section, key, "", buffer.data(), (DWORD)bufferSize, file.c_str());
-  buffer.resize(n);
-  return FromSystemCodePage(buffer);
-}
 
 }  // namespace
 
@@ -277,7 +271,7 @@ void TAudioMainForm::RunStartupSteps() {
   // 9.
   LoadTrayIcon();
   // 10. Tray hint.
-  std::wstring hint = ReadConfigValue(ConfigFilePath(), "TrayIconHint", "HintName", 32);
+  std::wstring hint = ReadIniString(ConfigFilePath(), L"TrayIconHint", L"HintName", 32);
   JournalCall(L"TrayHint " + hint);
   // 11. The title.
   Application->Title = ThroughBuffer(m_Config.InstallAppTitle, 32);
@@ -291,8 +285,8 @@ void TAudioMainForm::RunStartupSteps() {
   }
 
   // 12. Version keys, read leniently.
-  m_iOldVersion = LenientInt(ReadConfigValue(ConfigFilePath(), "Version", "OldVersion", 256));
-  m_iDefaultIni = LenientInt(ReadConfigValue(ConfigFilePath(), "Version", "DefaultIni", 256));
+  m_iOldVersion = LenientInt(ReadIniString(ConfigFilePath(), L"Version", L"OldVersion"));
+  m_iDefaultIni = LenientInt(ReadIniString(ConfigFilePath(), L"Version", L"DefaultIni"));
   // 13. Menus.
   m_iLanguageCount = BuildLanguageMenu();
   m_iSkinCount = BuildSkinMenu();
@@ -303,13 +297,13 @@ void TAudioMainForm::RunStartupSteps() {
   // 15. No plug-ins: the Plugin sub-menu is hidden (the tray menu is built by its page).
   if (m_iPluginCount == 0) JournalCall(L"HidePluginMenu");
   // 16. Window region; the value is converted strictly.
-  int regionCut = StrToInt(ReadConfigValue(ConfigFilePath(), "Skin", "RegionCut", 256));
+  int regionCut = StrToInt(ReadIniString(ConfigFilePath(), L"Skin", L"RegionCut"));
   if (regionCut != 0) {
     LoadWindowRegion(m_strExeDir + ToSystemCodePage(m_Config.SkinFolderName + L"\\" + m_szResolutionFolder + L"\\" +
                                                     m_szSkin + L"\\MainForm_Frame.rgn"));
   }
   // 17. Read and checked; not used further.
-  (void)StrToInt(ReadConfigValue(ConfigFilePath(), "Simple", "Enable", 256));
+  (void)StrToInt(ReadIniString(ConfigFilePath(), L"Simple", L"Enable"));
   // 18.
   LoadSkinSettings(m_szSkin);
   ApplySkin();

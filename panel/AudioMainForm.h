@@ -168,17 +168,21 @@ class TAudioMainForm : public TForm {
   void EQResetImageClick(TObject* sender);
   void EQResetLabelClick(TObject* sender);
   // 3D and effects.
-  void Init3D();
+  // (panel/sound3d/Sound3DForm.cpp over panel/sound3d/Sound3D.h, which gives the result codes.)
+  int Init3D();
   void ResetEffect();
   void ShowEffectButtons(int effect);
-  void Reset3D();
-  void SetFBM(int on);
-  void Set3DOn(int on);
+  int Reset3D();
+  int SetFBM(int on);
+  int Set3DOn(int on);
   void Cycle3DPicture(int tag, int* mode);
   void Move3DSlider(const std::wstring& name, int alphaMode, int betaMode, int top);
-  void WriteLeft3D(int sync);
-  void WriteRight3D(int sync);
+  int WriteLeft3D(int sync);
+  int WriteRight3D(int sync);
+  void Show3DSliders();
   void Show3DValues();
+  void D3ResetImageClick(TObject* sender);
+  void D3ResetLabelClick(TObject* sender);
   // Microphone (panel/microphone/MicrophoneForm.cpp over
   // panel/microphone/Microphone.h, which gives the result codes).
   void StartMicStartup();

@@ -87,7 +87,8 @@ TEST_F(MainFormTest, StartWithoutVendorLibraryStopsAfterShowingThePage) {
                           L"ApplyLanguageTexts()", L"HidePluginMenu", L"LoadSkinSettings(Test)", L"ApplySkin()", L"ApplyLEDSkin()",
                           L"ApplyLanguageTexts()", L"StartupDeviceDetection()", L"InitEQ()", L"RefreshEQ(0)",
                           L"RefreshEQ(1)", L"RefreshEQ(2)", L"RefreshEQ(3)", L"Init3D()", L"ResetEffect()",
-                          L"ShowEffectButtons(0)", L"ComputeVirtual71()", L"LoadVirtual71Defaults()",
+                          L"ShowEffectButtons(1)", L"ApplyImageRecord(EffectPicImage,)", L"ComputeVirtual71()",
+                          L"LoadVirtual71Defaults()",
                           L"FilterCommand(1)", L"ShowBeeImage(0)", L"ShowPage(1)"));
   EXPECT_TRUE(log.Contains(L"Open_DLLNX_UsbAudio47xx start"));
   EXPECT_TRUE(log.Contains(L"***** Open_DLLNX_UsbAudio47xx, ret = "));
@@ -237,6 +238,11 @@ class DispatchTest : public MainFormTest {
 // the ones that work without it, and nothing else.
 TEST_F(DispatchTest, NotReadyPressesShowTheWarningAndDoNothingElse) {
   wcscpy(form_->TextRecord(L"LabelWarning").text, L"Please connect the device");
+  // The link pictures (Tags 14, 15) come from the skin's own 3D folder.
+  for (const wchar_t* key : {L"D3AlphaIndepImage", L"D3BetaIndepImage"}) {
+    wcscpy(form_->SkinRecord(key).file, L"Indep.bmp");
+    tmp_.Write(folder_ + L"Skin\\Test\\3D\\Indep.bmp", skintest::SolidBmp(4, 4, RGB(10, 10, 200)));
+  }
   const int freeTags[] = {0, 1, 4, 14, 15, 28, 29, 49, 50};
   for (size_t i = 0; i < kMainFormEventCount; ++i) {
     const EventBinding& b = kMainFormEvents[i];
@@ -248,7 +254,9 @@ TEST_F(DispatchTest, NotReadyPressesShowTheWarningAndDoNothingElse) {
     Press(b.component);
     size_t shown = boxes_.Boxes().size() - boxesBefore;
     EXPECT_EQ(shown, free ? 0u : 1u) << testing::ToUtf8(b.component);
-    if (!free) EXPECT_TRUE(journal_.empty()) << testing::ToUtf8(b.component);
+    if (!free) {
+      EXPECT_TRUE(journal_.empty()) << testing::ToUtf8(b.component);
+    }
   }
   ASSERT_FALSE(boxes_.Boxes().empty());
   const MessageBoxRequest box = boxes_.Boxes().back();

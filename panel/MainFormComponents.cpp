@@ -7,6 +7,9 @@ namespace vel::panel {
 #define IMG(name, tag) {L## #name, ComponentKind::Image, tag, true, 0, nullptr}
 #define IMG_HIDDEN(name, tag) {L## #name, ComponentKind::Image, tag, false, 0, nullptr}
 #define LBL(name, tag) {L## #name, ComponentKind::Label, tag, true, 0, nullptr}
+// Labels that neither the skin nor the language places: they keep their text
+// but are never shown, so that they do not draw at the window's corner.
+#define LBL_UNPLACED(name, tag) {L## #name, ComponentKind::Label, tag, false, 0, nullptr}
 #define SHP(name, tag) {L## #name, ComponentKind::Shape, tag, true, 0, nullptr}
 #define SHP_HIDDEN(name, tag) {L## #name, ComponentKind::Shape, tag, false, 0, nullptr}
 #define BVL(name) {L## #name, ComponentKind::Bevel, 0, true, 0, nullptr}
@@ -184,11 +187,11 @@ const ComponentDef kMainFormComponents[] = {
     LBL(EQ1200HzLabel, 0),
     LBL(EQ3600HzLabel, 0),
     LBL(EQ12000HzLabel, 0),
-    LBL(EQ60HzValueLabel, 29),
-    LBL(EQ300HzValueLabel, 30),
-    LBL(EQ1200HzValueLabel, 31),
-    LBL(EQ3600HzValueLabel, 32),
-    LBL(EQ12000HzValueLabel, 33),
+    LBL_UNPLACED(EQ60HzValueLabel, 29),
+    LBL_UNPLACED(EQ300HzValueLabel, 30),
+    LBL_UNPLACED(EQ1200HzValueLabel, 31),
+    LBL_UNPLACED(EQ3600HzValueLabel, 32),
+    LBL_UNPLACED(EQ12000HzValueLabel, 33),
     // Labels of the 3D page.
     LBL(D33DENLabel, 0),
     LBL(D3FBMLabel, 13),
@@ -196,10 +199,10 @@ const ComponentDef kMainFormComponents[] = {
     LBL(D3LChannelLabel, 0),
     LBL(D3RChannelLabel, 0),
     LBL(D3ConnectLabel, 0),
-    LBL(D3LBetaValueLabel, 34),
-    LBL(D3LAlphaValueLabel, 35),
-    LBL(D3RBetaValueLabel, 36),
-    LBL(D3RAlphaValueLabel, 37),
+    LBL_UNPLACED(D3LBetaValueLabel, 34),
+    LBL_UNPLACED(D3LAlphaValueLabel, 35),
+    LBL_UNPLACED(D3RBetaValueLabel, 36),
+    LBL_UNPLACED(D3RAlphaValueLabel, 37),
     // Labels of the effect page.
     LBL(EffectNonLabel, 16),
     LBL(EffectTheaterLabel, 17),

@@ -435,6 +435,7 @@ TEST_F(DetectionTest, RemovalWithoutIdsDoesNotResetTheSwitchesWhenNoDeviceWasFou
   NewForm();
   ASSERT_EQ(form_->m_wVID, 0);
   form_->m_iEQEnable = form_->m_i7ch1Enable = 1;
+  journal_.clear();
   SendRemoval(L"\\\\?\\hid#vid_1d9c&pid_47a5&mi_03#7&1&0&0000");
   SendRemoval(L"\\\\?\\HID#{00001124-0000-1000-8000-00805f9b34fb}_LOCALMFG&0002#8&1&0");
   EXPECT_EQ(form_->m_iEQEnable, 1);

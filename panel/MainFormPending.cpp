@@ -27,20 +27,7 @@ void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
 // Device detection is in MainFormDetection.cpp.
 // Equaliser.
 // (The equaliser is in EqualiserForm.cpp.)
-// 3D and effects.
-void TAudioMainForm::Init3D() { Call(L"Init3D"); }
-void TAudioMainForm::ResetEffect() { Call(L"ResetEffect"); }
-void TAudioMainForm::ShowEffectButtons(int effect) { Call(L"ShowEffectButtons", Args(effect)); }
-void TAudioMainForm::Reset3D() { Call(L"Reset3D"); }
-void TAudioMainForm::SetFBM(int on) { Call(L"SetFBM", Args(on)); }
-void TAudioMainForm::Set3DOn(int on) { Call(L"Set3DOn", Args(on)); }
-void TAudioMainForm::Cycle3DPicture(int tag, int*) { Call(L"Cycle3DPicture", Args(tag)); }
-void TAudioMainForm::Move3DSlider(const std::wstring& name, int alphaMode, int betaMode, int top) {
-  Call(L"Move3DSlider", name + L"," + Args(alphaMode, betaMode, top));
-}
-void TAudioMainForm::WriteLeft3D(int sync) { Call(L"WriteLeft3D", Args(sync)); }
-void TAudioMainForm::WriteRight3D(int sync) { Call(L"WriteRight3D", Args(sync)); }
-void TAudioMainForm::Show3DValues() { Call(L"Show3DValues"); }
+// 3D and effects are in sound3d/Sound3DForm.cpp.
 // The microphone is in microphone/MicrophoneForm.cpp.
 // Virtual 7.1.
 void TAudioMainForm::ComputeVirtual71(BYTE*) { Call(L"ComputeVirtual71"); }
@@ -65,6 +52,8 @@ void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) 
   switch (handler) {
     case MainFormHandler::EQResetImageClick: return EQResetImageClick(sender);
     case MainFormHandler::EQResetLabelClick: return EQResetLabelClick(sender);
+    case MainFormHandler::D3ResetImageClick: return D3ResetImageClick(sender);
+    case MainFormHandler::D3ResetLabelClick: return D3ResetLabelClick(sender);
     default: break;
   }
   auto* component = dynamic_cast<TComponent*>(sender);

@@ -64,12 +64,6 @@ PanelMessageIds RegisterPanelMessages() {
   return ids;
 }
 
-void BroadcastRegisteredMessage(const wchar_t* name, UINT timeoutMs) {
-  UINT id = RegisterWindowMessageW(name);
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(HWND_BROADCAST, id, 0, 0, SMTO_NORMAL, timeoutMs, &result);
-}
-
 int LenientInt(const std::wstring& text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
@@ -88,22 +82,6 @@ int LenientInt(const std::wstring& text) {
 std::string ExeFolderOf(const std::wstring& exePath) {
   size_t slash = exePath.find_last_of(L"\\/");
   return ToSystemCodePage(slash == std::wstring::npos ? std::wstring() : exePath.substr(0, slash + 1));
-}
-
-std::string ToSystemCodePage(const std::wstring& text) {
-  if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? n : 0, '\0');
-  if (n > 0) WideCharToMultiByte(CP_ACP, 0, text.c_str(), (int)text.size(), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-std::wstring FromSystemCodePage(const std::string& text) {
-  if (text.empty()) return {};
-  int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), (int)text.size(), nullptr, 0);
-  std::wstring out(n > 0 ? n : 0, L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), (int)text.size(), out.data(), n);
-  return out;
 }
 
 std::wstring ThroughBuffer(const std::wstring& text, size_t size) {

@@ -1,12 +1,15 @@
 #pragma once
 // Small start-up rules of the main window: the resolution folder of the skin
 // and language trees, the Windows version code, the file test on 8-bit paths,
-// the registered window messages the three programs signal one another with,
+// the ids of the registered window messages the window acts on,
 // and the lenient number reading of the configuration's Version keys.
 #include <windows.h>
 
 #include <functional>
 #include <string>
+
+#include "support/IniValues.h"
+#include "support/RegisteredMessages.h"
 
 namespace vel::panel {
 
@@ -38,23 +41,13 @@ BYTE VersionCodeFor(DWORD platformId, DWORD major, DWORD minor);
 // fail. `getVersion` defaults to GetVersionExW.
 BYTE GetWindowsVersionCode(const std::function<BOOL(OSVERSIONINFOW*)>& getVersion = {});
 
-// The registered window messages.
-constexpr const wchar_t* kMsgAppExitName = L"WM_NRX47xxAPP_EXIT";
-constexpr const wchar_t* kMsgEffectExitName = L"WM_AUDIO_EFFECT_EXIT";
-constexpr const wchar_t* kMsgExitResumeName = L"WM_APP_EXIT_RESUME";
-
 struct PanelMessageIds {
   UINT appExit = 0;
   UINT effectExit = 0;
   UINT exitResume = 0;
 };
-// Registers the three names in the order above.
+// Registers the three names (support/RegisteredMessages.h) in the order above.
 PanelMessageIds RegisterPanelMessages();
-
-// The broadcast convention of the programs: register the name right before,
-// then SendMessageTimeoutW to HWND_BROADCAST with wParam 0, lParam 0,
-// SMTO_NORMAL and the time-out; the results are not read.
-void BroadcastRegisteredMessage(const wchar_t* name, UINT timeoutMs);
 
 // The lenient conversion of OldVersion and DefaultIni: after optional blanks
 // and a sign, the decimal digits up to the first other character; 0 when the
@@ -64,10 +57,6 @@ int LenientInt(const std::wstring& text);
 // The program folder (with its trailing backslash) of an executable path, in
 // the system code page.
 std::string ExeFolderOf(const std::wstring& exePath);
-
-// Wide text to and from the system code page.
-std::string ToSystemCodePage(const std::wstring& text);
-std::wstring FromSystemCodePage(const std::string& text);
 
 // Copies text through a buffer of `size` characters (the last one ends the
 // text), as the tray hint, the title and the icon file name are taken.

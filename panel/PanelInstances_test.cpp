@@ -75,7 +75,7 @@ TEST(PanelInstances, SecondStartRestoresTheFirstAndEndsQuietly) {
   EXPECT_FALSE(IsIconic(appWindow));
 
   // The installer's exit message ends the first through its destruction.
-  vel::panel::BroadcastRegisteredMessage(vel::panel::kMsgAppExitName, 100);
+  vel::BroadcastRegisteredMessage(vel::kMsgAppExitName, 100);
   firstRun.join();
   EXPECT_EQ(first.exitCode, 0);
   EXPECT_TRUE(Has(first, L"Open_DLLNX_UsbAudio47xx start"));

@@ -5,6 +5,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 PKGS=(ninja-build cmake make g++-mingw-w64-i686-posix mingw-w64-i686-dev libz-mingw-w64-dev
+      g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64
       wine wine32:i386 xvfb xauth x11-utils openssl python3 python3-pil googletest imagemagick)
 
 need=()
@@ -21,10 +22,37 @@ if [ ${#need[@]} -eq 0 ]; then
   exit 0
 fi
 
+# Runs an apt-get command; while another install or update holds the package
+# manager's lock it waits (up to VEL_APT_WAIT_SECONDS, default 600) instead
+# of failing at once.
+apt_waiting() {
+  local waited=0 limit=${VEL_APT_WAIT_SECONDS:-600} step=${VEL_APT_WAIT_STEP:-5} out rc
+  while :; do
+    rc=0
+    out=$($SUDO apt-get -o DPkg::Lock::Timeout="$step" "$@" 2>&1) || rc=$?
+    if [ $rc -eq 0 ]; then
+      printf '%s\n' "$out"
+      return 0
+    fi
+    if ! grep -qiE "could not get lock|unable to acquire|another process" <<<"$out"; then
+      printf '%s\n' "$out" >&2
+      return $rc
+    fi
+    if [ "$waited" -ge "$limit" ]; then
+      printf '%s\n' "$out" >&2
+      echo "install-deps: the package manager stayed busy for ${limit} s; try again when the other installation has ended" >&2
+      return $rc
+    fi
+    echo "install-deps: the package manager is busy (another installation or update runs); waiting (${waited} of ${limit} s)"
+    sleep "$step"
+    waited=$((waited + step))
+  done
+}
+
 echo "install-deps: installing ${need[*]}"
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${need[@]}"
+apt_waiting update -q
+apt_waiting install -y -q --no-install-recommends "${need[@]}"

@@ -2,6 +2,7 @@
 #include "support/DesDecrypt.h"
 #include "support/DeviceIdEntry.h"
 #include "support/testing/DeviceIdFixtures.h"
+#include "support/testing/TestSupport.h"
 
 #include <windows.h>
 #include <wincrypt.h>
@@ -64,6 +65,15 @@ std::vector<uint8_t> PlatformEncrypt(const std::string& plain) {
 }
 
 } // namespace
+
+// Run by hand with only VEL_BIN_DIR set, the fixtures are still found.
+TEST(DeviceIdFixtures, FoundWithoutTheSourceFolderVariable) {
+  vel::testing::ScopedEnvironmentVariable unset(L"VEL_SOURCE_DIR", nullptr);
+  const std::wstring path = vel::testing::DeviceIdFixturesFile();
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      << vel::testing::ToUtf8(path);
+}
 
 TEST(Base64, CharacterValuesAreWholeCodePoints) {
   struct Case {

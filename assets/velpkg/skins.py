@@ -690,9 +690,11 @@ def build_skin(th):
     x, y, w, h = F["MainLeft"]
     for i in range(1, 5):
         put_art("MainLeftImage%d" % i, left_picture(th, i), x, y, 0)
+    # A ready device shows both lamps in their Up pictures, a missing one both
+    # in their Down pictures: green is lit while ready, red while not.
     green, red = (70, 230, 110), (240, 70, 60)
-    for key, col, lit, comp in (("DeviceActiveUpImage", green, False, "DeviceIn"),
-                                ("DeviceActiveDownImage", green, True, "DeviceIn"),
+    for key, col, lit, comp in (("DeviceActiveUpImage", green, True, "DeviceIn"),
+                                ("DeviceActiveDownImage", green, False, "DeviceIn"),
                                 ("DeviceUnActiveUpImage", red, False, "DeviceOut"),
                                 ("DeviceUnActiveDownImage", red, True, "DeviceOut")):
         x, y, w, h = F[comp]
@@ -708,6 +710,14 @@ def build_skin(th):
                             (3, "Mic", "Back_MicImage"), (4, "Virtual7p1", "Back_Virtual7p1Image"),
                             (6, "LED", None)):
         back = page_back(th, kind)
+        if kind == "3D":
+            # The 3D tab has no pictures of its own (its slot is part of the
+            # frame): the page marks it as selected with a bar right under it.
+            c = AA(back.width, back.height)
+            bx = L.TAB_X["3D"] - px
+            c.rrect((bx + 6, 1, bx + L.TAB_W - 6, 4), 1.5, fill=rgba(th.accent))
+            back.alpha_composite(c.image())
+            back.alpha_composite(radial_glow(back.width, back.height, bx + L.TAB_W // 2, 2, 14, th.accent, 0.5))
         under_page[page] = over(bg, back, (px, py))
         if key:
             sb.put(key, back, px, py, page)

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "panel/appearance/SkinSettings.h"
 #include "support/LogSink.h"
 #include "ui/SysUtils.h"
 
@@ -98,46 +99,6 @@ void CopyBounded(wchar_t* destination, size_t capacity, const wchar_t* text, siz
   destination[n] = L'\0';
 }
 
-int SplitLanguageFields(const std::wstring& value, LanguageFieldSlot* slots, int slotCount) {
-  for (int i = 0; i < slotCount; ++i) slots[i][0] = L'\0';
-  int count = 0;
-  auto store = [&](const std::wstring& field) {
-    if (count < slotCount) CopyBounded(slots[count], kLanguageFieldChars, field.data(), field.size());
-    ++count;
-  };
-  const size_t n = value.size();
-  size_t i = 0;
-  while (i < n) {
-    std::wstring field;
-    if (value[i] == L'"') {
-      // Quoted field: up to the closing quote; "" stands for one quote.
-      ++i;
-      while (i < n) {
-        if (value[i] == L'"') {
-          if (i + 1 < n && value[i + 1] == L'"') {
-            field += L'"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        field += value[i++];
-      }
-    } else {
-      size_t start = i;
-      while (i < n && value[i] != L',') ++i;
-      field.assign(value, start, i - start);
-    }
-    store(field);
-    if (i < n && value[i] == L',') {
-      ++i;
-      if (i == n) store(L"");  // a trailing comma ends with an empty field
-    }
-  }
-  return std::min(count, slotCount);
-}
-
 namespace {
 
 // Strict number of a non-empty field into `value`, setting `flag`.
@@ -172,13 +133,13 @@ void ParseTextRecord(LabelTextRecord& record, const LanguageFieldSlot* fields, i
       case 5:
         if (field[0] != L'\0') {
           NumberField(field, record.left, &record.hasLeft);
-          if (shift) record.left += 392;
+          if (shift) record.left = AddClamped(record.left, kOldLayoutShiftX);
         }
         break;
       case 6:
         if (field[0] != L'\0') {
           NumberField(field, record.top, &record.hasTop);
-          if (shift) record.top += 104;
+          if (shift) record.top = AddClamped(record.top, kOldLayoutShiftY);
         }
         break;
       case 7: NumberField(field, record.width, &record.hasWidth); break;
@@ -200,39 +161,25 @@ std::string LanguageFilePath(const std::string& exeDir, const std::wstring& lang
   return exeDir + narrow(languageFolderName) + "\\" + narrow(resolutionFolder) + narrow(language) + "\\Language.ini";
 }
 
-std::wstring ReadLanguageValue(const std::string& path, const wchar_t* section, const wchar_t* key) {
-  // The path as wide text of up to 256 characters, cut beyond.
-  wchar_t widePath[256] = {};
-  int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), (int)path.size(), nullptr, 0);
-  if (n > 0) {
-    std::wstring wide(n, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), (int)path.size(), wide.data(), n);
-    CopyBounded(widePath, std::size(widePath), wide.data(), wide.size());
-  }
-  wchar_t buffer[256] = {};
-  GetPrivateProfileStringW(section, key, L"", buffer, 256, widePath);
-  buffer[255] = L'\0';
-  return buffer;
-}
-
 namespace {
 
 // Field 0 of a GlobalFont value as a strict number, or -1 when it is empty.
 INT32 GlobalNumber(const std::string& path, const wchar_t* key) {
   LanguageFieldSlot fields[kLanguageFieldSlots];
-  int count = SplitLanguageFields(ReadLanguageValue(path, L"GlobalFont", key), fields, kLanguageFieldSlots);
+  int count = SplitFields(ReadIniString(path, L"GlobalFont", key), fields, kLanguageFieldSlots);
   if (count == 0 || fields[0][0] == L'\0') return -1;
   return StrToInt(fields[0]);
 }
 
-// Runs one step of the loader; a conversion error gets the key's name added.
+// Runs one step of the loader. A conversion error is logged with the key it
+// came from and passed on as it is: the box shows the conversion's own text.
 template <class Step>
 void KeyStep(const wchar_t* section, const wchar_t* key, Step step) {
   try {
     step();
   } catch (const EConvertError& error) {
-    std::wstring message = error.Message() + L" ([" + section + L"] " + key + L")";
-    throw EConvertError(message);
+    vel::LogFormat(L"language: [%s] %s: %s\n", section, key, error.Message().c_str());
+    throw;
   }
 }
 
@@ -248,13 +195,13 @@ void ReadLanguageFile(const std::string& path, int oldVersion, const LabelTextRe
 
   KeyStep(L"GlobalFont", L"ColorUp", [&] { texts.global.colorUp = GlobalNumber(path, L"ColorUp"); });
   KeyStep(L"GlobalFont", L"ColorDown", [&] { texts.global.colorDown = GlobalNumber(path, L"ColorDown"); });
-  std::wstring font = ReadLanguageValue(path, L"GlobalFont", L"Font");
+  std::wstring font = ReadIniString(path, L"GlobalFont", L"Font");
   CopyBounded(texts.global.font, std::size(texts.global.font), font.data(), font.size());
   KeyStep(L"GlobalFont", L"FontSize", [&] { texts.global.fontSize = GlobalNumber(path, L"FontSize"); });
 
   LanguageFieldSlot fields[kLanguageFieldSlots];
   for (const LanguageKey& key : kLanguageKeys) {
-    int count = SplitLanguageFields(ReadLanguageValue(path, key.section, key.key), fields, kLanguageFieldSlots);
+    int count = SplitFields(ReadIniString(path, key.section, key.key), fields, kLanguageFieldSlots);
     KeyStep(key.section, key.key, [&] {
       ParseTextRecord(texts.records[key.record], fields, count, LanguageSectionPage(key.section), oldVersion,
                       keptTexts != nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "panel/MainFormRecords.h"
+#include "support/IniValues.h"
 
 namespace vel::panel {
 
@@ -27,17 +28,11 @@ extern const LanguageKey kLanguageKeys[kLanguageKeyCount];
 // Virtual7ch1 4, 3D 5, LED 6, About 0; -1 for any other section.
 int LanguageSectionPage(const wchar_t* section);
 
-// Field buffer of the text parser: ten slots of 127 characters each.
+// Field buffer of the text parser: ten slots of 127 characters each, filled
+// by SplitFields (support/IniValues.h).
 constexpr int kLanguageFieldSlots = 10;
-constexpr int kLanguageFieldChars = 128;
-using LanguageFieldSlot = wchar_t[kLanguageFieldChars];
-
-// Splits a value at "," into the slots (a field that starts with a double
-// quote runs to the closing quote, "" inside it standing for one quote, and
-// may hold commas). Only the first `slotCount` fields are stored, each cut to
-// 127 characters; unused slots are cleared. Returns the number of fields
-// stored: 0 for an empty value, at most slotCount.
-int SplitLanguageFields(const std::wstring& value, LanguageFieldSlot* slots, int slotCount);
+constexpr int kLanguageFieldChars = kFieldChars;
+using LanguageFieldSlot = FieldSlot;
 
 // Fills `record` from the split fields of one value. The record's page is
 // `sectionPage` unless field 9 names another. Numbers are converted strictly
@@ -67,11 +62,6 @@ struct LanguageTexts {
 // resolution folder is empty or ends with one).
 std::string LanguageFilePath(const std::string& exeDir, const std::wstring& languageFolderName,
                              const std::wstring& resolutionFolder, const std::wstring& language);
-
-// One value of a private-profile file: at most 255 characters, "" for a
-// missing file, section or key. The path is 8-bit text in the system code
-// page (UTF-16LE files with a byte-order mark and 8-bit files both read).
-std::wstring ReadLanguageValue(const std::string& path, const wchar_t* section, const wchar_t* key);
 
 // Reads the language file at `path` into `texts` (all records cleared first,
 // then GlobalFont and the 65 keys in table order). With `keptTexts` the

@@ -30,7 +30,7 @@ std::string Narrow(const std::wstring& text) {
 LabelTextRecord Parse(const std::wstring& value, int sectionPage, int oldVersion = 0) {
   LabelTextRecord record{};
   LanguageFieldSlot fields[kLanguageFieldSlots];
-  int count = SplitLanguageFields(value, fields, kLanguageFieldSlots);
+  int count = SplitFields(value, fields, kLanguageFieldSlots);
   ParseTextRecord(record, fields, count, sectionPage, oldVersion, false);
   return record;
 }
@@ -59,40 +59,6 @@ TEST(LanguageKeys, SectionPages) {
       {L"Main", 0}, {L"EQ", 1}, {L"3D", 5}, {L"Effect", 2}, {L"Mic", 3},
       {L"Virtual7ch1", 4}, {L"LED", 6}, {L"About", 0}, {L"GlobalFont", -1}, {L"main", -1}};
   for (const auto& c : cases) EXPECT_EQ(LanguageSectionPage(c.section), c.page) << testing::ToUtf8(c.section);
-}
-
-TEST(LanguageFields, SplitsAtCommasIntoBoundedSlots) {
-  const std::wstring longField(300, L'x');
-  const struct {
-    std::wstring value;
-    int count;
-    std::wstring first, last;  // slot 0 and slot count-1
-  } cases[] = {
-      {L"", 0, L"", L""},
-      {L"T", 1, L"T", L"T"},
-      {L"T,255,65280,Arial,10,,,,,3", 10, L"T", L"3"},
-      {L"a,b,c,d,e,f,g,h,i,j,k,l", 10, L"a", L"j"},  // eleventh and later not stored
-      {L",", 2, L"", L""},
-      {L"a,", 2, L"a", L""},
-      {L" a , b", 2, L" a ", L" b"},                  // blanks do not split
-      {L"\"Hello, world\",1", 2, L"Hello, world", L"1"},
-      {L"\"say \"\"hi\"\"\"", 1, L"say \"hi\"", L"say \"hi\""},
-      {longField + L",2", 2, std::wstring(127, L'x'), L"2"},
-  };
-  for (const auto& c : cases) {
-    LanguageFieldSlot slots[kLanguageFieldSlots + 1];
-    std::wmemset(slots[kLanguageFieldSlots], L'#', kLanguageFieldChars);  // a guard slot after the ten
-    int count = SplitLanguageFields(c.value, slots, kLanguageFieldSlots);
-    SCOPED_TRACE(testing::ToUtf8(c.value.substr(0, 40)));
-    ASSERT_EQ(count, c.count);
-    EXPECT_EQ(slots[kLanguageFieldSlots][0], L'#');
-    EXPECT_EQ(slots[kLanguageFieldSlots][kLanguageFieldChars - 1], L'#');
-    if (count) {
-      EXPECT_EQ(std::wstring(slots[0]), c.first);
-      EXPECT_EQ(std::wstring(slots[count - 1]), c.last);
-    }
-    for (int i = count; i < kLanguageFieldSlots; ++i) EXPECT_EQ(slots[i][0], L'\0') << "slot " << i;
-  }
 }
 
 TEST(TextRecord, FieldsFillTheRecordAndTheirFlags) {
@@ -155,6 +121,7 @@ TEST(TextRecord, OldLayoutShiftFollowsTheSectionNotTheField) {
       {L"Reset,,,,,10,20,,,0", 1, 1, 402, 124, 0},   // EQ put on every page: still shifted
       {L"Reset,,,,,10,20", 1, 0, 10, 20, 1},         // new layout: no shift
       {L"Mic,,,,,,20", 3, 1, 0, 124, 3},             // only the given field moves
+      {L"Big,,,,,2147483600,0x7FFFFFF0", 1, 1, 2147483647, 2147483647, 1},  // the shift saturates
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::ToUtf8(c.value));
@@ -198,7 +165,7 @@ TEST(TextRecord, KeepTextLeavesTheTextAlone) {
   LabelTextRecord r{};
   std::wcscpy(r.text, L"kept");
   LanguageFieldSlot fields[kLanguageFieldSlots];
-  int count = SplitLanguageFields(L"new,5", fields, kLanguageFieldSlots);
+  int count = SplitFields(L"new,5", fields, kLanguageFieldSlots);
   ParseTextRecord(r, fields, count, 0, 0, true);
   EXPECT_STREQ(r.text, L"kept");
   EXPECT_EQ(r.colorUp, 5);
@@ -323,15 +290,17 @@ TEST_F(LanguageFileTest, AFailedLoadKeepsThePreviousLanguage) {
   ASSERT_STREQ(records[0].text, L"Old");
   ASSERT_EQ(up, 1);
 
-  // A bad number in the middle of the file: the error reaches the caller and names the key.
+  // A bad number in the middle of the file: the conversion error reaches the
+  // caller with its own text (the box shows it); the log names the key.
   std::string bad = Write8(L"[GlobalFont]\r\nColorUp=2\r\n[Main]\r\nLabelMenu1=New\r\n[EQ]\r\nLabelEQS1=Musik,rot\r\n");
   testing::LogCapture log;
   try {
     LoadLanguageFile(bad, 0, false, members);
     ADD_FAILURE() << "no error";
   } catch (const EConvertError& error) {
-    EXPECT_NE(error.Message().find(L"LabelEQS1"), std::wstring::npos);
+    EXPECT_EQ(error.Message(), L"'rot' is not a valid integer value");
   }
+  EXPECT_TRUE(log.Contains(L"[EQ] LabelEQS1: 'rot' is not a valid integer value"));
   EXPECT_TRUE(log.Contains(L"LoadLanguage failed"));
   EXPECT_STREQ(records[0].text, L"Old");
   EXPECT_STREQ(records[22].text, L"Music");

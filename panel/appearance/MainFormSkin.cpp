@@ -7,7 +7,7 @@
 #include <cwchar>
 
 #include "panel/AudioMainForm.h"
-#include "panel/ProfileIniHelpers.h"
+#include "support/IniValues.h"
 #include "panel/appearance/PageVisibility.h"
 #include "panel/appearance/SkinApply.h"
 #include "panel/appearance/SkinFolders.h"

@@ -23,7 +23,9 @@ TEST(SkinTables, NameImagesOfTheMainWindow) {
       const ComponentDef* def = FindComponentDef(list[i].control);
       ASSERT_NE(def, nullptr) << testing::ToUtf8(list[i].control);
       EXPECT_EQ(def->kind, ComponentKind::Image) << testing::ToUtf8(list[i].control);
-      if (list[i].record == kTwoState) EXPECT_NE(FindTwoStateControl(list[i].control), nullptr);
+      if (list[i].record == kTwoState) {
+        EXPECT_NE(FindTwoStateControl(list[i].control), nullptr);
+      }
     }
   };
   check(kFrameControls, kFrameControlCount);

@@ -168,7 +168,9 @@ TEST_F(SkinScreenshotTest, EachPageShowsItsOwnPictures) {
       if (!p.tab || std::wcscmp(t[0], p.tab) != 0) ExpectShows(t[0], t[1]);
     // The other pages' backgrounds are hidden.
     for (const PageLook& other : kPages)
-      if (other.page != p.page) EXPECT_FALSE(form_->Image(other.background)->Visible.Get());
+      if (other.page != p.page) {
+        EXPECT_FALSE(form_->Image(other.background)->Visible.Get());
+      }
   }
 }
 
@@ -188,6 +190,51 @@ TEST_F(SkinScreenshotTest, LEDPageInsideTheWindow) {
   EXPECT_EQ(second->Left.Get(), 282);
   EXPECT_TRUE(Near(capture_.At(236 + 16, 134 + 16), 0x0000FF));
   EXPECT_TRUE(Near(capture_.At(282 + 16, 134 + 16), 0xFFFF00));
+}
+
+// A control that neither the skin nor the language places keeps its place
+// at the window's corner and must not be drawn there: on every page the
+// corner shows the skin's frame picture.
+TEST_F(SkinScreenshotTest, NothingUnplacedIsDrawnAtTheCorner) {
+  const RgbaImage frame = Load(L"MainForm.png");
+  for (int page = 1; page <= 6; ++page) {
+    ShowPageAndCapture(page);
+    int considered = 0, matched = 0;
+    // Above the logo, which starts 8 pixels down.
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const uint8_t* px = frame.At(x, y);
+        if (px[3] != 255) continue;
+        ++considered;
+        if (Near(capture_.At(x, y), RGB(px[0], px[1], px[2]))) ++matched;
+      }
+    ASSERT_GT(considered, 300);
+    EXPECT_GE(matched, considered - 4) << "something drawn at the corner on page " << page;
+  }
+}
+
+// A normal start with RegionCut 1 cuts the window before the skin gives the
+// background its picture; that is no reason for an alarm.
+TEST(SkinStart, RegionBeforeTheSkinRaisesNoAlarm) {
+  MainFormEnv().exePath = [] { return testing::BinFolder() + L"velpanel.exe"; };
+  MainFormEnv().vendorLibraryName = L"no-such-vendor-library.dll";
+  testing::MessageBoxRecorder boxes;
+  testing::LogCapture log;
+  bool cut = false;
+  MainFormJournal previous = SetMainFormJournal([&](const std::wstring& call) {
+    if (call.rfind(L"LoadWindowRegion(", 0) == 0) cut = true;
+  });
+  auto* form = New<TAudioMainForm>(nullptr);
+  SetMainFormJournal(std::move(previous));
+  const bool alarm = log.Contains(L"background has no picture");
+  const int width = form->ClientWidth.Get();
+  const int pictureWidth = form->Image(L"MainFormImage")->Picture->Width();
+  form->Free();
+  ResetMainFormEnv();
+  Application->OnMessage = nullptr;
+  EXPECT_TRUE(cut) << "the sample configuration cuts the window";
+  EXPECT_FALSE(alarm);
+  EXPECT_EQ(width, pictureWidth);
 }
 
 // The window has the skin's shape: a point outside the region of

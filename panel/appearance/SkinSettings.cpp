@@ -140,14 +140,14 @@ TShapeType SwatchShapeForCode(int code) {
 
 int LenientSkinNumber(const wchar_t* field) { return StrToIntLenient(field ? field : L""); }
 
-namespace {
-
 int AddClamped(int value, int shift) {
   long long sum = (long long)value + shift;
   if (sum > INT_MAX) return INT_MAX;
   if (sum < INT_MIN) return INT_MIN;
   return (int)sum;
 }
+
+namespace {
 
 // The strict conversion of a special key's field.
 int Strict(const FieldSlot& field) { return StrToInt(field); }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "panel/MainFormRecords.h"
-#include "panel/ProfileIniHelpers.h"
+#include "support/IniValues.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Graphics.h"
 
@@ -47,6 +47,10 @@ extern const wchar_t* const kSwatchNames[kSwatchCount];
 // The old layout moves every picture of a page section by this much.
 constexpr int kOldLayoutShiftX = 392;
 constexpr int kOldLayoutShiftY = 104;
+
+// value + shift, held within the range of int (the old-layout shift of a
+// position near the largest number stays the largest number).
+int AddClamped(int value, int shift);
 
 // The LED colours a skin load starts from (TColor, 0x00BBGGRR).
 extern const TColor kDefaultLEDColor[7];

@@ -53,10 +53,18 @@ TEST(ParseImageRecord, ImageValues) {
     EXPECT_EQ(r.hasTop, c.hasTop);
     EXPECT_EQ(r.hasWidth, c.hasWidth);
     EXPECT_EQ(r.hasHeight, c.hasHeight);
-    if (c.hasLeft) EXPECT_EQ(r.left, c.left);
-    if (c.hasTop) EXPECT_EQ(r.top, c.top);
-    if (c.hasWidth) EXPECT_EQ(r.width, c.width);
-    if (c.hasHeight) EXPECT_EQ(r.height, c.height);
+    if (c.hasLeft) {
+      EXPECT_EQ(r.left, c.left);
+    }
+    if (c.hasTop) {
+      EXPECT_EQ(r.top, c.top);
+    }
+    if (c.hasWidth) {
+      EXPECT_EQ(r.width, c.width);
+    }
+    if (c.hasHeight) {
+      EXPECT_EQ(r.height, c.height);
+    }
     EXPECT_EQ(r.page, c.page);
   }
 }
@@ -76,7 +84,9 @@ TEST(SkinKeys, TableMatchesTheRecordNumbers) {
     const SkinKeyDef& k = kSkinKeys[i];
     if (k.kind != SkinKeyKind::Image) continue;
     EXPECT_TRUE(filled.insert(k.record).second) << testing::ToUtf8(k.key);
-    if (k.record != 190) EXPECT_EQ(SkinRecordIndex(k.key), k.record) << testing::ToUtf8(k.key);
+    if (k.record != 190) {
+      EXPECT_EQ(SkinRecordIndex(k.key), k.record) << testing::ToUtf8(k.key);
+    }
   }
   EXPECT_EQ(filled.size(), 177u);
   for (int n : {19, 183, 184, 185, 110, 119}) EXPECT_EQ(filled.count(n), 0u) << n;

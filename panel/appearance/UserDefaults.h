@@ -9,7 +9,7 @@
 namespace vel::panel {
 
 // <APPDATA>\<profileFolder>\AudioConfig.cfg as 8-bit text in the system code
-// page; APPDATA is read into 256 characters (empty when longer or unset).
+// page; "" when APPDATA is unset or empty (there is no per-user file then).
 std::string UserDefaultsPath(const wchar_t* profileFolder);
 
 // When the per-user file exists: language = [Language] DefaultLanguage and
@@ -17,12 +17,7 @@ std::string UserDefaultsPath(const wchar_t* profileFolder);
 // 127; a missing key gives ""). When it does not exist both stay as they are.
 void ReadUserDefaultsFrom(const wchar_t* profileFolder, wchar_t* language, wchar_t* skin);
 
-// The sub-folders of `folder` (a Windows path ending with "\"), without "."
-// and "..", sorted by name without regard to case: the order in which the
-// folder lists are shown.
-std::vector<std::wstring> ListSubFolders(const std::wstring& folder);
-
-// The first listed folder under <exeDir><languageFolderName>\<resolutionFolder>
+// The first folder (support/FolderListing.h) under <exeDir><languageFolderName>\<resolutionFolder>
 // that holds a Language.ini (the first folder at all when none does); "" when
 // there is no folder.
 std::wstring FirstLanguageFolder(const std::string& exeDir, const std::wstring& languageFolderName,

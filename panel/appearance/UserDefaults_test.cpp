@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "panel/appearance/SkinFolders.h"
 #include "panel/appearance/UserDefaults.h"
+#include "support/FolderListing.h"
 #include "support/testing/TestSupport.h"
 
 namespace vel::panel {
@@ -110,6 +112,23 @@ TEST_F(UserDefaultsTest, FirstListedLanguageFolderWhenNoneIsChosen) {
   EXPECT_FALSE(UseFirstLanguageWhenNoneChosen(exeDir, L"NoLanguages", L"", none));
   EXPECT_STREQ(none, L"");
   EXPECT_TRUE(log.Contains(L"no language folder found"));
+}
+
+// The skin and the language fallbacks take their first folder from one
+// listing: names that sort differently character by character ("a-c" before
+// "ab") and by the user's collation (which passes over the hyphen) still
+// give both the same first folder.
+TEST_F(UserDefaultsTest, SkinAndLanguageFallbacksListFoldersAlike) {
+  for (const wchar_t* name : {L"a-c", L"ab", L"B_x", L"b"}) {
+    tmp_.Write(std::wstring(L"Prog\\Skin\\") + name + L"\\SkinSetting.ini", "[Main]\r\n");
+    tmp_.Write(std::wstring(L"Prog\\Language\\") + name + L"\\Language.ini", "[Main]\r\n");
+  }
+  const std::string exeDir = Narrow(tmp_.Path() + L"Prog\\");
+  const std::vector<std::wstring> listed = ListSubFolders(tmp_.Path() + L"Prog\\Skin\\");
+  ASSERT_EQ(listed.size(), 4u);
+  EXPECT_EQ(listed.front(), L"ab");  // where a character-by-character order would put "a-c"
+  EXPECT_EQ(FirstSkinFolder(exeDir, L"Skin", L""), listed.front());
+  EXPECT_EQ(FirstLanguageFolder(exeDir, L"Language", L""), listed.front());
 }
 
 }  // namespace

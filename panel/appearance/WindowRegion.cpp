@@ -87,7 +87,10 @@ void LoadWindowRegionFile(TForm& form, const std::string& path, TImage* backgrou
       form.SetWindowRegion(region);  // the window owns it from here
     }
   }
-  FitClientToBackground(form, background);
+  // At start-up the region comes before the skin has given the background its
+  // picture; the skin takes the client size from it when it does.
+  if (background && background->Picture->Width() > 0 && background->Picture->Height() > 0)
+    FitClientToBackground(form, background);
 }
 
 }  // namespace vel::panel

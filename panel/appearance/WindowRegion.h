@@ -30,7 +30,8 @@ bool CheckRegionData(const std::string& bytes, RegionFileInfo& info, std::wstrin
 // that cannot be opened raises EFOpenError before anything changes; a file
 // that fails the checks, or of which the system makes no region, is logged
 // and leaves the window's shape and size as they were (the client size is
-// still taken from the background).
+// still taken from the background when it has a picture; without one, as at
+// start-up before the skin is applied, the client size is left to the skin).
 void LoadWindowRegionFile(TForm& form, const std::string& path, TImage* background);
 
 // Client size = the size of the background picture; a control without a

@@ -4,27 +4,21 @@
 #include "device/HidRecordWrites.h"
 #include "panel/equaliser/EqualiserGain.h"
 #include "support/DeviceApi.h"
+#include "support/IniValues.h"
 #include "support/LogSink.h"
+#include "support/UserFolder.h"
 #include "ui/SysUtils.h"
 
 namespace vel::panel {
 
 namespace {
 
-// The HID interface of the window's device, or an empty holder.
-DeviceHandle OpenDevice(WORD vid, WORD pid) {
-  HANDLE handle = vel::OpenHidDevice(vid, pid);
-  if (handle == INVALID_HANDLE_VALUE) handle = nullptr;
-  return DeviceHandle(handle);
-}
+DeviceHandle OpenDevice(WORD vid, WORD pid) { return OpenHidDeviceHandle(vid, pid); }
 
 // Read-modify-write of one bit of a register. 0; 2 read failed; 3 write failed.
 int WriteRegisterBit(HANDLE device, uint16_t reg, uint8_t bit, bool set) {
-  uint8_t value = 0;
-  if (HidReadRegister(device, reg, &value) != 0) return 2;
-  value = set ? static_cast<uint8_t>(value | bit) : static_cast<uint8_t>(value & ~bit);
-  if (HidWriteRegister(device, reg, value) != 0) return 3;
-  return 0;
+  const int rc = HidUpdateRegisterBits(device, reg, bit, set);
+  return rc == 0 ? 0 : rc + 1;
 }
 
 }  // namespace
@@ -153,7 +147,7 @@ int Equaliser::ApplyEQPresetFields(const std::vector<std::wstring>& fields, int 
 // current preset to reset); false when the profile gave no usable value, so
 // the built-in record is used instead.
 bool Equaliser::ResetFromDefaultProfile() {
-  const std::wstring path = DefaultProfilePath(m_.profileFolder);
+  const std::wstring path = PerUserFile(m_.profileFolder, L"DefaultProfile.ini");
   if (m_.deviceReady == 0) m_.sync = 0;
   SetEQOn(m_.eqEnable);
   controls_.Set3DOn(m_.enable3D);
@@ -162,11 +156,11 @@ bool Equaliser::ResetFromDefaultProfile() {
     SetEQOn(m_.eqEnable);
     return true;
   }
-  const std::wstring value = ReadEqPresetValue(path, n);
+  const std::wstring value = ReadIniString(path, L"EQ", (L"S" + std::to_wstring(n)).c_str());
   int rc = 1;
   std::wstring why;
   try {
-    rc = ApplyEQPresetFields(SplitEqPresetValue(value), n - 1, n - 1);
+    rc = ApplyEQPresetFields(SplitFields(value), n - 1, n - 1);
   } catch (const EConvertError& e) {
     why = e.Message();
   }

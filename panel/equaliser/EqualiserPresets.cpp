@@ -49,31 +49,4 @@ bool ParseEqPresetFields(const std::vector<std::wstring>& fields, EqPresetFields
   return true;
 }
 
-std::vector<std::wstring> SplitEqPresetValue(const std::wstring& value) {
-  std::vector<std::wstring> fields;
-  if (value.empty()) return fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = value.find(L',', start);
-    fields.push_back(value.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start));
-    if (comma == std::wstring::npos) break;
-    start = comma + 1;
-  }
-  return fields;
-}
-
-std::wstring ReadEqPresetValue(const std::wstring& profilePath, int preset) {
-  const std::wstring key = L"S" + std::to_wstring(preset);
-  wchar_t value[256] = {};
-  GetPrivateProfileStringW(L"EQ", key.c_str(), L"", value, 256, profilePath.c_str());
-  return value;
-}
-
-std::wstring DefaultProfilePath(const wchar_t* profileFolder) {
-  wchar_t appData[256] = {};
-  const DWORD n = GetEnvironmentVariableW(L"APPDATA", appData, 256);
-  if (n >= 256) appData[0] = L'\0';  // longer than the room: no folder
-  return std::wstring(appData) + L"\\" + (profileFolder ? profileFolder : L"") + L"\\DefaultProfile.ini";
-}
-
 }  // namespace vel::panel

@@ -44,15 +44,4 @@ struct EqPresetFields {
 // sixth are ignored.
 bool ParseEqPresetFields(const std::vector<std::wstring>& fields, EqPresetFields& preset, std::wstring* why = nullptr);
 
-// A profile value cut at every ",": the fields in order; none for an empty
-// value.
-std::vector<std::wstring> SplitEqPresetValue(const std::wstring& value);
-
-// The value of key "S<n>" (n = 1..4) in section "EQ" of a profile; empty when
-// the file, section or key is missing. At most 255 characters.
-std::wstring ReadEqPresetValue(const std::wstring& profilePath, int preset);
-
-// %APPDATA%\<profile folder>\DefaultProfile.ini
-std::wstring DefaultProfilePath(const wchar_t* profileFolder);
-
 }  // namespace vel::panel

@@ -1,5 +1,6 @@
 // The preset slots in the register shadow and presets as profile values.
 #include "panel/equaliser/EqualiserPresets.h"
+#include "support/IniValues.h"
 
 #include <gtest/gtest.h>
 
@@ -90,44 +91,23 @@ TEST(EqualiserPresets, ProfileValues) {
     EqPresetFields preset;
     preset.gain[0] = 77;
     std::wstring why;
-    EXPECT_EQ(ParseEqPresetFields(SplitEqPresetValue(c.value), preset, &why), c.accepted) << testing::ToUtf8(c.value);
+    EXPECT_EQ(ParseEqPresetFields(SplitFields(c.value), preset, &why), c.accepted) << testing::ToUtf8(c.value);
     if (!c.accepted) {
       EXPECT_EQ(preset.gain[0], 77) << "rejected values change nothing";
       EXPECT_FALSE(why.empty());
     }
   }
   EqPresetFields preset;
-  ASSERT_TRUE(ParseEqPresetFields(SplitEqPresetValue(L"0x9FF,1024,0x200,0,0xFFF,1"), preset));
+  ASSERT_TRUE(ParseEqPresetFields(SplitFields(L"0x9FF,1024,0x200,0,0xFFF,1"), preset));
   EXPECT_EQ(preset.gain[0], 0x9FF);
   EXPECT_EQ(preset.gain[1], 1024);
   EXPECT_EQ(preset.gain[4], 0xFFF);
   EXPECT_EQ(preset.eqEnable, 1);
   // Not a number: the platform's conversion error, before anything changes.
   preset.gain[0] = 5;
-  EXPECT_THROW(ParseEqPresetFields(SplitEqPresetValue(L"0x400,abc,0x400,0x400,0x400,1"), preset), EConvertError);
-  EXPECT_THROW(ParseEqPresetFields(SplitEqPresetValue(L",,,,,"), preset), EConvertError);
+  EXPECT_THROW(ParseEqPresetFields(SplitFields(L"0x400,abc,0x400,0x400,0x400,1"), preset), EConvertError);
+  EXPECT_THROW(ParseEqPresetFields(SplitFields(L",,,,,"), preset), EConvertError);
   EXPECT_EQ(preset.gain[0], 5);
-}
-
-TEST(EqualiserPresets, SplitKeepsEmptyFieldsAndSpaces) {
-  EXPECT_EQ(SplitEqPresetValue(L"a,,b c"), (std::vector<std::wstring>{L"a", L"", L"b c"}));
-  EXPECT_EQ(SplitEqPresetValue(L"x,"), (std::vector<std::wstring>{L"x", L""}));
-  EXPECT_TRUE(SplitEqPresetValue(L"").empty());
-}
-
-TEST(EqualiserPresets, ReadsTheKeyOfThePresetFromTheProfile) {
-  testing::TempFolder tmp;
-  tmp.Write(L"DefaultProfile.ini", "[EQ]\r\nS1=0x400,0x400,0x400,0x400,0x400,1\r\nS3=1,2,3,4,5,0\r\n");
-  const std::wstring path = tmp.File(L"DefaultProfile.ini");
-  EXPECT_EQ(ReadEqPresetValue(path, 3), L"1,2,3,4,5,0");
-  EXPECT_EQ(ReadEqPresetValue(path, 2), L"");
-  EXPECT_EQ(ReadEqPresetValue(tmp.File(L"missing.ini"), 1), L"");
-}
-
-TEST(EqualiserPresets, DefaultProfileLiesInTheApplicationDataFolder) {
-  wchar_t appData[300] = {};
-  GetEnvironmentVariableW(L"APPDATA", appData, 300);
-  EXPECT_EQ(DefaultProfilePath(L"Vel"), std::wstring(appData) + L"\\Vel\\DefaultProfile.ini");
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ void Emit(const std::wstring& text) {
     bytes.pop_back();
   }
   if (!g_options.quiet) {
+    // On the console each string gets a line of its own.
+    if (bytes.empty() || bytes.back() != '\n') bytes.push_back('\n');
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
   }

@@ -9,12 +9,40 @@ using Strings = std::vector<std::wstring>;
 
 namespace {
 std::wstring Probe(const std::wstring& args) { return L"\"" + BinFolder() + L"debugcatch_probe.exe\" " + args; }
+
+// What debugcatch prints on its standard output for `args`.
+std::string PrintedOutput(const std::wstring& args) {
+  vel::testing::TempFolder tmp;
+  const std::wstring file = tmp.File(L"stdout.txt");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return "<no output file>";
+  STARTUPINFOW si{sizeof si};
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = out;
+  si.hStdError = out;
+  PROCESS_INFORMATION pi{};
+  std::wstring line = L"\"" + BinFolder() + L"debugcatch.exe\" --dismiss-boxes " + args;
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  CloseHandle(out);
+  return vel::testing::ReadFileBytes(file);
+}
 } // namespace
 
 TEST(DebugCatch, CollectsWideAndNarrowStringsAndReturnsTheExitCode) {
   auto run = RunUnderDebugCatch(Probe(L"7"));
   EXPECT_EQ(run.exitCode, 7);
   EXPECT_EQ(run.strings, (Strings{L"wide line \x00E9\n", L"narrow line\n", L"no line end"}));
+}
+
+TEST(DebugCatch, PrintsEachStringOnALineOfItsOwn) {
+  std::string printed = PrintedOutput(Probe(L"0"));
+  std::erase(printed, '\r');  // standard output is text: line ends as the console has them
+  EXPECT_EQ(printed, "wide line \xC3\xA9\nnarrow line\nno line end\n");
 }
 
 TEST(DebugCatch, DismissesMessageBoxesAndRecordsThem) {

@@ -1,4 +1,5 @@
 #include "standins/emudevice/EmulatedDevice.h"
+#include "standins/JournalRunLine.h"
 
 
 #include <cstdio>
@@ -124,6 +125,7 @@ struct EmulatedDevice::Impl {
   PlugListener plugListener;
   size_t recordLimit = 200000;
   FILE* journal = nullptr;
+  bool journalStarted = false;  // the run's first line is written
 
   std::map<uint16_t, uint32_t> filterValues;
   uint32_t filterState = 0;
@@ -154,6 +156,10 @@ struct EmulatedDevice::Impl {
     transcript.push_back(line);
     Bound(transcript);
     if (journal) {
+      if (!journalStarted) {
+        std::fprintf(journal, "%s\n", velstandin::JournalRunLine().c_str());
+        journalStarted = true;
+      }
       std::string utf8(WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
       WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
       std::fprintf(journal, "%s\n", utf8.c_str());
@@ -941,6 +947,7 @@ bool EmulatedDevice::SetJournalFile(const std::wstring& path) {
   VELEMU_LOCKED;
   if (impl_->journal) std::fclose(impl_->journal);
   impl_->journal = path.empty() ? nullptr : _wfopen(path.c_str(), L"ab");
+  impl_->journalStarted = false;
   return path.empty() || impl_->journal != nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include "device/VendorExports.h"
 #include "device/VendorLibraryTypes.h"
+#include "standins/JournalRunLine.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -121,7 +122,13 @@ INT32 ResultOf(State& state, const char* name, INT32 normal) {
 
 void WriteJournalLine(const StandinCall& call) {
   if (g_journalFile == INVALID_HANDLE_VALUE) return;
-  std::string line = std::to_string(call.threadId) + " " + call.name + "(";
+  static bool started = false;  // the run's first line is written
+  std::string line;
+  if (!started) {
+    line = velstandin::JournalRunLine() + "\r\n";
+    started = true;
+  }
+  line += std::to_string(call.threadId) + " " + call.name + "(";
   for (UINT32 i = 0; i < call.argumentCount; ++i) {
     if (i) line += ", ";
     line += std::to_string(call.arguments[i]);

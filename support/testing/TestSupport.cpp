@@ -117,9 +117,11 @@ std::wstring BinFolder() {
 }
 
 std::wstring SourceFolder() {
-  const char* dir = std::getenv("VEL_SOURCE_DIR");
-  if (dir && *dir) return UnixToWindowsPath(dir);
-  return L"";
+  char dir[1024] = {};
+  DWORD n = GetEnvironmentVariableA("VEL_SOURCE_DIR", dir, sizeof dir);
+  if (n > 0 && n < sizeof dir) return UnixToWindowsPath(dir);
+  // Run by hand without the variable: the tree the test program was built from.
+  return UnixToWindowsPath(VEL_SOURCE_TREE);
 }
 
 std::string ReadFileBytes(const std::wstring& path) {
@@ -148,6 +150,22 @@ std::wstring FromUtf8(const std::string& text) {
   std::wstring out(n, L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.c_str(), (int)text.size(), out.data(), n);
   return out;
+}
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const wchar_t* name, const wchar_t* value) : name_(name) {
+  DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size > 0) {
+    std::wstring old(size, L'\0');
+    DWORD n = GetEnvironmentVariableW(name, old.data(), size);
+    old.resize(n < size ? n : 0);
+    old_ = old;
+    hadValue_ = true;
+  }
+  SetEnvironmentVariableW(name, value);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable() {
+  SetEnvironmentVariableW(name_.c_str(), hadValue_ ? old_.c_str() : nullptr);
 }
 
 } // namespace vel::testing

@@ -64,6 +64,21 @@ class TempFolder {
   std::wstring path_;
 };
 
+// Sets an environment variable of this process (nullptr removes it) and
+// puts back the earlier value when it goes.
+class ScopedEnvironmentVariable {
+ public:
+  ScopedEnvironmentVariable(const wchar_t* name, const wchar_t* value);
+  ~ScopedEnvironmentVariable();
+  ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+  ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+ private:
+  std::wstring name_;
+  std::wstring old_;
+  bool hadValue_ = false;
+};
+
 // Folder of the built programs (VEL_BIN_DIR as a Windows path), ending with '\'.
 std::wstring BinFolder();
 // Folder of the source tree as a Windows path, ending with '\'.

@@ -1,0 +1,277 @@
+#include "setup/InstallUtilities.h"
+
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <cstdio>
+
+#include "support/LogSink.h"
+
+namespace vel {
+namespace {
+
+const wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+bool EndsWithBackslash(const std::wstring& text) { return !text.empty() && text.back() == L'\\'; }
+
+// left + "\" + right, the backslash only when left does not end with one.
+std::wstring Join(const std::wstring& left, const std::wstring& right) {
+  return EndsWithBackslash(left) ? left + right : left + L"\\" + right;
+}
+
+// The path as Windows takes it: paths too long for the plain form go in the
+// extended form ("\\?\C:\..." or "\\?\UNC\server\..."), which has no
+// length limit. Relative and already extended paths are passed unchanged.
+std::wstring ForWindows(const std::wstring& path) {
+  constexpr size_t kPlainLimit = MAX_PATH - 12; // folders: room for an 8.3 name
+  if (path.size() < kPlainLimit) return path;
+  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
+  if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0) return path;
+  if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+  return path;
+}
+
+// The last component of a path: the text after its last backslash, or when
+// the path ends with one, the text after the backslash before it with the
+// final backslash. False when the path holds no backslash.
+bool LastComponent(const std::wstring& path, std::wstring* last) {
+  size_t slash = path.find_last_of(L'\\');
+  if (slash == std::wstring::npos) return false;
+  if (slash + 1 < path.size()) {
+    *last = path.substr(slash + 1);
+    return true;
+  }
+  size_t before = slash == 0 ? std::wstring::npos : path.find_last_of(L'\\', slash - 1);
+  *last = before == std::wstring::npos ? path : path.substr(before + 1);
+  return true;
+}
+
+void LogCreateDirectory(const std::wstring& path, BOOL created) {
+  LogText(L"##### Create Directory = " + path + L"\n");
+  if (!created) LogText(L"***** Create Directory FAIL! *****\n");
+}
+
+// Replaces the target; a read-only target is made writable first, so that it
+// is overwritten like any other. The copy's attributes end up normal.
+void CopyTreeFile(const std::wstring& source, const std::wstring& target) {
+  std::wstring from = ForWindows(source);
+  std::wstring to = ForWindows(target);
+  DWORD attributes = GetFileAttributesW(to.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
+    LogFormatN(64, L"***** Copy File FAIL! (%lu) *****\n", GetLastError());
+    LogText(L"##### Copy File = " + target + L"\n");
+    return;
+  }
+  SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+std::wstring SpecialFolder(int csidl) {
+  wchar_t folder[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathW(nullptr, folder, csidl, FALSE)) return {};
+  return folder;
+}
+
+// Saves a shell link to `target` at `linkPath` (built by `makePath` once the
+// link exists, so a folder is only created for a link that can be saved).
+template <typename MakePath>
+void SaveShortcut(const std::wstring& target, MakePath makePath) {
+  HRESULT init = CoInitialize(nullptr);
+  IShellLinkW* link = nullptr;
+  IPersistFile* file = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link));
+  if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+  if (SUCCEEDED(hr)) hr = link->SetPath(target.c_str());
+  if (SUCCEEDED(hr)) {
+    std::wstring path = makePath();
+    if (path.empty()) {
+      LogText(L"***** Shortcut folder not found *****\n");
+    } else {
+      hr = file->Save(ForWindows(path).c_str(), TRUE);
+      if (FAILED(hr)) {
+        LogFormatN(64, L"***** Save Shortcut FAIL! (0x%08lX) *****\n", (unsigned long)hr);
+        LogText(L"##### Shortcut = " + path + L"\n");
+      }
+    }
+  }
+  if (file) file->Release();
+  if (link) link->Release();
+  if (SUCCEEDED(init)) CoUninitialize();
+}
+
+} // namespace
+
+const void* LoadResourceData(WORD id, const std::wstring& type, DWORD* size) {
+  HMODULE self = GetModuleHandleW(nullptr);
+  HRSRC info = FindResourceW(self, MAKEINTRESOURCEW(id), type.c_str());
+  if (!info) return nullptr;
+  DWORD bytes = SizeofResource(self, info);
+  if (bytes == 0) return nullptr;
+  HGLOBAL loaded = LoadResource(self, info);
+  if (!loaded) return nullptr;
+  const void* data = LockResource(loaded);
+  if (!data) return nullptr;
+  if (size) *size = bytes;
+  return data;
+}
+
+int WriteBufferToFile(const std::wstring& path, const void* data, DWORD size) {
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  if (!file) return 1;
+  size_t written = size ? fwrite(data, 1, size, file) : 0;
+  // A failing close loses buffered bytes: that too is a short write.
+  bool closed = fclose(file) == 0;
+  return written == size && closed ? 0 : 2;
+}
+
+void CreateDirectoryPath(const std::wstring& path) {
+  for (size_t slash = path.find(L'\\'); slash != std::wstring::npos; slash = path.find(L'\\', slash + 1))
+    CreateDirectoryW(ForWindows(path.substr(0, slash + 1)).c_str(), nullptr);
+}
+
+BOOL CopyOneFile(const std::wstring& source, const std::wstring& target) {
+  return CopyFileW(source.c_str(), target.c_str(), FALSE);
+}
+
+int CopyFolderTree(const std::wstring& source, const std::wstring& target) {
+  std::wstring sourceLast, targetLast;
+  if (!LastComponent(source, &sourceLast) || !LastComponent(target, &targetLast)) return 0;
+
+  std::wstring work = sourceLast == targetLast ? target : Join(target, sourceLast);
+  if (EndsWithBackslash(work)) work.pop_back();
+
+  LogCreateDirectory(work, CreateDirectoryW(ForWindows(work).c_str(), nullptr));
+
+  WIN32_FIND_DATAW entry;
+  HANDLE listing = FindFirstFileW(ForWindows(Join(source, L"*")).c_str(), &entry);
+  if (listing == INVALID_HANDLE_VALUE) return 1;
+  do {
+    std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      std::wstring folder = Join(work, name);
+      std::wstring native = ForWindows(folder);
+      BOOL created = CreateDirectoryW(native.c_str(), nullptr);
+      SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
+      LogCreateDirectory(folder, created);
+      CopyFolderTree(Join(source, name), folder);
+    } else {
+      CopyTreeFile(Join(source, name), Join(work, name));
+    }
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+  return 1;
+}
+
+void CreateProgramsShortcut(const std::wstring& folder, const std::wstring& target, const std::wstring& name) {
+  SaveShortcut(target, [&]() -> std::wstring {
+    std::wstring programs = SpecialFolder(CSIDL_COMMON_PROGRAMS);
+    if (programs.empty()) return {};
+    std::wstring linkFolder = programs + L"\\" + folder;
+    CreateDirectoryW(ForWindows(linkFolder).c_str(), nullptr);
+    return linkFolder + L"\\" + name + L".lnk";
+  });
+}
+
+void CreateDesktopShortcut(const std::wstring& target, const std::wstring& name) {
+  SaveShortcut(target, [&]() -> std::wstring {
+    std::wstring desktop = SpecialFolder(CSIDL_DESKTOPDIRECTORY);
+    if (desktop.empty()) return {};
+    return desktop + L"\\" + name + L".lnk";
+  });
+}
+
+int WriteSoftwareString(const std::wstring& subKey, const std::wstring& name, const std::wstring& value) {
+  std::wstring path = L"SOFTWARE\\" + subKey;
+  HKEY key = nullptr;
+  LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  if (status != ERROR_SUCCESS) {
+    LogFormatN(64, L"***** RegCreateKeyEx FAIL! (%ld) *****\n", status);
+    LogText(L"##### Key = HKLM\\" + path + L"\n");
+    return 0;
+  }
+  status = RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  if (status != ERROR_SUCCESS) {
+    LogFormatN(64, L"***** RegSetValueEx FAIL! (%ld) *****\n", status);
+    LogText(L"##### Value = HKLM\\" + path + L"\\" + name + L"\n");
+  }
+  RegCloseKey(key);
+  return 0;
+}
+
+int SetRunValue(const std::wstring& name, const std::wstring& command) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRunKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return 1;
+  RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                 static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+  return 0;
+}
+
+bool WriteUninstallEntry(const UninstallEntry& entry) {
+  HKEY key = nullptr;
+  if (RegOpenKeyW(HKEY_LOCAL_MACHINE, entry.keyPath.c_str(), &key) != ERROR_SUCCESS &&
+      RegCreateKeyW(HKEY_LOCAL_MACHINE, entry.keyPath.c_str(), &key) != ERROR_SUCCESS)
+    return false;
+  const std::pair<const wchar_t*, const std::wstring*> values[] = {
+      {L"DisplayName", &entry.displayName},         {L"UninstallString", &entry.uninstallString},
+      {L"DisplayIcon", &entry.displayIcon},         {L"DisplayVersion", &entry.displayVersion},
+      {L"Publisher", &entry.publisher},
+  };
+  for (const auto& [name, data] : values)
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data->c_str()),
+                   static_cast<DWORD>((data->size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+  return true;
+}
+
+int RunAndWait(const std::wstring& file, int timeoutMs) {
+  SHELLEXECUTEINFOW info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  info.lpFile = file.c_str();
+  info.nShow = SW_HIDE;
+  if (!ShellExecuteExW(&info)) return 1;
+  // The shell hands back no process when it reused a running one.
+  if (info.hProcess) {
+    if (timeoutMs < 0) WaitForSingleObject(info.hProcess, INFINITE);
+    CloseHandle(info.hProcess);
+  }
+  if (timeoutMs <= 0) return 0;
+  DWORD start = GetTickCount();
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    DWORD elapsed = GetTickCount() - start; // wraps correctly across the 49-day turn
+    if (elapsed > static_cast<DWORD>(timeoutMs)) return 0;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeoutMs) - elapsed, QS_ALLINPUT);
+  }
+}
+
+int FindFirstFileName(const std::wstring& folder, std::wstring* name) {
+  WIN32_FIND_DATAW entry;
+  HANDLE listing = FindFirstFileW((folder + L"*.*").c_str(), &entry);
+  if (listing == INVALID_HANDLE_VALUE) return 0;
+  int found = 0;
+  do {
+    if (entry.cFileName[0] == L'.' || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    if (name) *name = entry.cFileName;
+    found = 1;
+    break;
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+  return found;
+}
+
+} // namespace vel

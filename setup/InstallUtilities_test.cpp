@@ -1,0 +1,569 @@
+// The installer's utilities against the real platform: files and folders in
+// a temp folder, HKLM in the build's prefix (test keys removed afterwards),
+// shell links in the real Start menu and desktop folders, the shell's file
+// associations (a test file type registered in HKLM\Software\Classes).
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "setup/InstallUtilities.h"
+#include "support/testing/TestSupport.h"
+
+namespace vel {
+namespace {
+
+using testing::LogCapture;
+using testing::TempFolder;
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool IsFolder(const std::wstring& path) {
+  DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+std::string Read(const std::wstring& path) { return testing::ReadFileBytes(path); }
+
+std::wstring UniqueName(const wchar_t* stem) {
+  return std::wstring(stem) + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(GetTickCount());
+}
+
+// ---------------------------------------------------------------- resources
+
+// setup_tests.exe carries two fixtures: SERVICE 105 (the bytes of
+// setup/testdata/payload.bin) and EMPTYPAYLOAD 120 (no bytes).
+TEST(LoadResourceData, FindsTypeByAnyLetterCaseAndLeavesSizeAloneOnFailure) {
+  const std::string expected = Read(testing::SourceFolder() + L"setup\\testdata\\payload.bin");
+  ASSERT_FALSE(expected.empty());
+
+  struct Case {
+    const wchar_t* type;
+    WORD id;
+    bool found;
+  } cases[] = {
+      {L"SERVICE", 105, true},       {L"Service", 105, true},  {L"service", 105, true},
+      {L"SERVICE", 106, false},      {L"NOSUCHTYPE", 105, false},
+      {L"EMPTYPAYLOAD", 120, false}, // an empty resource counts as missing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::ToUtf8(c.type) + " " + std::to_string(c.id));
+    DWORD size = 0xDEADBEEF;
+    const void* data = LoadResourceData(c.id, c.type, &size);
+    if (c.found) {
+      ASSERT_NE(data, nullptr);
+      ASSERT_EQ(size, expected.size());
+      EXPECT_EQ(std::string(static_cast<const char*>(data), size), expected);
+    } else {
+      EXPECT_EQ(data, nullptr);
+      EXPECT_EQ(size, 0xDEADBEEFu);
+    }
+  }
+}
+
+// -------------------------------------------------------------------- files
+
+TEST(WriteBufferToFile, WritesReplacesAndReportsUnopenableTargets) {
+  TempFolder temp;
+  const std::string bytes("MZ\0\x01\x02 payload bytes\r\n\x1a tail", 28);
+  std::wstring target = temp.Write(L"out.bin", std::string(200, 'x')); // longer: must be cut
+  EXPECT_EQ(WriteBufferToFile(target, bytes.data(), (DWORD)bytes.size()), 0);
+  EXPECT_EQ(Read(target), bytes); // byte for byte, no text translation
+
+  EXPECT_EQ(WriteBufferToFile(temp.File(L"missing\\out.bin"), bytes.data(), (DWORD)bytes.size()), 1);
+  EXPECT_FALSE(Exists(temp.File(L"missing")));
+}
+
+TEST(WriteBufferToFile, RunningProgramKeepsItsFile) {
+  TempFolder temp;
+  std::wstring program = temp.File(L"running.exe");
+  ASSERT_TRUE(CopyFileW((testing::BinFolder() + L"debugcatch_probe.exe").c_str(), program.c_str(), FALSE));
+  STARTUPINFOW si = {sizeof si};
+  PROCESS_INFORMATION pi = {};
+  std::wstring line = L"\"" + program + L"\" 0 hang";
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  const std::string before = Read(program);
+
+  EXPECT_EQ(WriteBufferToFile(program, "new", 3), 1);
+
+  TerminateProcess(pi.hProcess, 0);
+  WaitForSingleObject(pi.hProcess, 10000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  EXPECT_EQ(Read(program), before);
+}
+
+TEST(CreateDirectoryPath, CreatesEveryLevelUpToTheLastBackslash) {
+  struct Case {
+    const wchar_t* path;
+    bool lastLevelCreated;
+  } cases[] = {{L"A\\B\\C", false}, {L"A\\B\\C\\", true}};
+  for (const Case& c : cases) {
+    TempFolder temp;
+    CreateDirectoryPath(temp.Path() + c.path);
+    EXPECT_TRUE(IsFolder(temp.File(L"A")));
+    EXPECT_TRUE(IsFolder(temp.File(L"A\\B")));
+    EXPECT_EQ(IsFolder(temp.File(L"A\\B\\C")), c.lastLevelCreated) << testing::ToUtf8(c.path);
+    CreateDirectoryPath(temp.Path() + c.path); // existing levels are fine
+    EXPECT_TRUE(IsFolder(temp.File(L"A\\B")));
+  }
+}
+
+TEST(CopyOneFile, ReplacesAnExistingTarget) {
+  TempFolder temp;
+  std::wstring source = temp.Write(L"a.cfg", "new");
+  std::wstring target = temp.Write(L"b.cfg", "old and longer");
+  EXPECT_TRUE(CopyOneFile(source, target));
+  EXPECT_EQ(Read(target), "new");
+  EXPECT_FALSE(CopyOneFile(temp.File(L"none.cfg"), target));
+}
+
+// A setup folder with a skin tree: Setup\Skin\{Main.png, .keep, Res\b.txt, Res\Deep\c.txt}.
+class CopyFolderTreeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    temp.Write(L"Setup\\Skin\\Main.png", "main");
+    temp.Write(L"Setup\\Skin\\.keep", "");
+    temp.Write(L"Setup\\Skin\\Res\\b.txt", "bee");
+    temp.Write(L"Setup\\Skin\\Res\\Deep\\c.txt", "sea");
+    CreateDirectoryW(temp.File(L"Prog").c_str(), nullptr);
+  }
+  void ExpectTreeIn(const std::wstring& folder) {
+    EXPECT_EQ(Read(folder + L"\\Main.png"), "main");
+    EXPECT_TRUE(Exists(folder + L"\\.keep"));
+    EXPECT_EQ(Read(folder + L"\\Res\\b.txt"), "bee");
+    EXPECT_EQ(Read(folder + L"\\Res\\Deep\\c.txt"), "sea");
+  }
+  TempFolder temp;
+};
+
+TEST_F(CopyFolderTreeTest, TargetFormsDecideWhereTheTreeLands) {
+  struct Case {
+    const wchar_t* target; // below a Prog folder of its own
+    const wchar_t* landsIn;
+    bool skinFolderExists;
+  } cases[] = {
+      {L"\\", L"\\Skin", false},           // differing last components: a Skin folder below
+      {L"\\Skin\\", L"\\Skin", false},     // same last component: into the target itself
+      {L"\\Skin", L"\\Skin\\Skin", true},  // Skin\ and Skin differ (a re-install)
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::ToUtf8(c.target));
+    std::wstring prog = temp.File(L"Prog" + std::to_wstring(++n));
+    CreateDirectoryW(prog.c_str(), nullptr);
+    if (c.skinFolderExists) CreateDirectoryW((prog + L"\\Skin").c_str(), nullptr);
+    EXPECT_EQ(CopyFolderTree(temp.File(L"Setup\\Skin\\"), prog + c.target), 1);
+    ExpectTreeIn(prog + c.landsIn);
+    EXPECT_FALSE(Exists(prog + L"\\Main.png"));
+  }
+}
+
+TEST_F(CopyFolderTreeTest, LogsEachSubFolderTwiceTheSecondTimeAsAFailure) {
+  LogCapture log;
+  ASSERT_EQ(CopyFolderTree(temp.File(L"Setup\\Skin\\"), temp.File(L"Prog\\")), 1);
+  const std::wstring dest = temp.File(L"Prog\\Skin");
+  const std::wstring fail = L"***** Create Directory FAIL! *****\n";
+
+  std::vector<std::wstring> lines = log.Lines();
+  auto create = [](const std::wstring& path) { return L"##### Create Directory = " + path + L"\n"; };
+  // Each sub-folder: created by its parent's pass, then found again by its own.
+  for (const std::wstring& sub : {dest + L"\\Res", dest + L"\\Res\\Deep"}) {
+    auto first = std::find(lines.begin(), lines.end(), create(sub));
+    ASSERT_NE(first, lines.end()) << testing::ToUtf8(sub);
+    ASSERT_NE(first + 1, lines.end());
+    EXPECT_NE(*(first + 1), fail) << "the parent's creation succeeded";
+    auto second = std::find(first + 1, lines.end(), create(sub));
+    ASSERT_NE(second, lines.end()) << testing::ToUtf8(sub);
+    ASSERT_NE(second + 1, lines.end());
+    EXPECT_EQ(*(second + 1), fail);
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), create(dest));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), fail), 2);
+}
+
+TEST_F(CopyFolderTreeTest, OverwritesReadOnlyFilesClearsAttributesKeepsExtraFiles) {
+  std::wstring dest = temp.File(L"Prog\\Skin");
+  temp.Write(L"Prog\\Skin\\Main.png", "stale picture");
+  temp.Write(L"Prog\\Skin\\Res\\b.txt", "stale");
+  temp.Write(L"Prog\\Skin\\Extra.ini", "mine");
+  SetFileAttributesW((dest + L"\\Main.png").c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW((dest + L"\\Res\\b.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  // A read-only source file gives a copy with normal attributes too.
+  SetFileAttributesW(temp.File(L"Setup\\Skin\\Res\\Deep\\c.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+
+  ASSERT_EQ(CopyFolderTree(temp.File(L"Setup\\Skin\\"), temp.File(L"Prog\\")), 1);
+
+  ExpectTreeIn(dest);
+  EXPECT_EQ(Read(dest + L"\\Extra.ini"), "mine");
+  const DWORD special = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  for (const wchar_t* file : {L"\\Main.png", L"\\Res\\b.txt", L"\\Res\\Deep\\c.txt"})
+    EXPECT_EQ(GetFileAttributesW((dest + file).c_str()) & special, 0u) << testing::ToUtf8(file);
+  SetFileAttributesW(temp.File(L"Setup\\Skin\\Res\\Deep\\c.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(CopyFolderTreeTest, PathWithoutBackslashCreatesNothing) {
+  wchar_t current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  SetCurrentDirectoryW(temp.Path().c_str());
+  EXPECT_EQ(CopyFolderTree(L"Setup", temp.File(L"Prog\\")), 0);
+  EXPECT_EQ(CopyFolderTree(temp.File(L"Setup\\Skin\\"), L"Elsewhere"), 0);
+  SetCurrentDirectoryW(current);
+  EXPECT_FALSE(Exists(temp.File(L"Prog\\Setup")));
+  EXPECT_FALSE(Exists(temp.File(L"Prog\\Skin")));
+  EXPECT_FALSE(Exists(temp.File(L"Elsewhere")));
+}
+
+TEST_F(CopyFolderTreeTest, UnlistableSourceLeavesOnlyTheTargetFolder) {
+  EXPECT_EQ(CopyFolderTree(temp.File(L"Setup\\Missing\\"), temp.File(L"Prog\\")), 1);
+  EXPECT_TRUE(IsFolder(temp.File(L"Prog\\Missing")));
+}
+
+// Removes a tree whose paths are too long for the plain form.
+void RemoveLongTree(const std::wstring& folder) {
+  std::wstring extended = L"\\\\?\\" + folder;
+  WIN32_FIND_DATAW entry;
+  HANDLE h = FindFirstFileW((extended + L"\\*").c_str(), &entry);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveLongTree(folder + L"\\" + name);
+      else
+        DeleteFileW((extended + L"\\" + name).c_str());
+    } while (FindNextFileW(h, &entry));
+    FindClose(h);
+  }
+  RemoveDirectoryW(extended.c_str());
+}
+
+TEST_F(CopyFolderTreeTest, LongPathsAreCopiedWhole) {
+  // A target path of about 300 characters: nothing may land at a cut path.
+  std::wstring target = temp.File(L"Prog\\");
+  while (target.size() < 280) target += std::wstring(40, L'd') + L"\\";
+  CreateDirectoryPath(L"\\\\?\\" + target);
+  ASSERT_TRUE(IsFolder(L"\\\\?\\" + target));
+
+  LogCapture log;
+  ASSERT_EQ(CopyFolderTree(temp.File(L"Setup\\Skin\\"), target), 1);
+  std::wstring dest = target + L"Skin";
+  ASSERT_GE((dest + L"\\Res\\Deep\\c.txt").size(), 300u);
+  ExpectTreeIn(L"\\\\?\\" + dest);
+  EXPECT_TRUE(log.Contains(L"##### Create Directory = " + dest + L"\\Res\\Deep\n"));
+  EXPECT_FALSE(log.Contains(L"Copy File FAIL"));
+  RemoveLongTree(temp.File(L"Prog"));
+}
+
+TEST(FindFirstFileName, SkipsFoldersAndDotNames) {
+  TempFolder temp;
+  temp.Write(L"Manual\\.hidden.pdf", "x");
+  temp.Write(L"Manual\\Sub\\inner.pdf", "x");
+  temp.Write(L"Manual\\Guide.pdf", "x");
+  CreateDirectoryW(temp.File(L"Empty").c_str(), nullptr);
+  CreateDirectoryW(temp.File(L"OnlyFolders").c_str(), nullptr);
+  CreateDirectoryW(temp.File(L"OnlyFolders\\A").c_str(), nullptr);
+  temp.Write(L"OnlyDots\\.a", "x");
+
+  struct Case {
+    const wchar_t* folder;
+    int result;
+    const wchar_t* name;
+  } cases[] = {
+      {L"Manual\\", 1, L"Guide.pdf"}, {L"Empty\\", 0, L"(unchanged)"},  {L"OnlyFolders\\", 0, L"(unchanged)"},
+      {L"OnlyDots\\", 0, L"(unchanged)"}, {L"Missing\\", 0, L"(unchanged)"},
+  };
+  for (const Case& c : cases) {
+    std::wstring name = L"(unchanged)";
+    EXPECT_EQ(FindFirstFileName(temp.Path() + c.folder, &name), c.result) << testing::ToUtf8(c.folder);
+    EXPECT_EQ(name, c.name) << testing::ToUtf8(c.folder);
+  }
+}
+
+// ---------------------------------------------------------------- shortcuts
+
+std::wstring ShortcutTarget(const std::wstring& linkPath) {
+  CoInitialize(nullptr);
+  std::wstring result;
+  IShellLinkW* link = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link)))) {
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      wchar_t target[MAX_PATH] = {};
+      if (SUCCEEDED(file->Load(linkPath.c_str(), STGM_READ)) &&
+          SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0)))
+        result = target;
+      file->Release();
+    }
+    link->Release();
+  }
+  CoUninitialize();
+  return result;
+}
+
+std::wstring Folder(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE);
+  return path;
+}
+
+TEST(Shortcuts, SavedInTheCommonProgramsFolderAndOnTheDesktop) {
+  TempFolder temp;
+  std::wstring program = temp.Write(L"velpanel.exe", "MZ");
+  std::wstring folder = UniqueName(L"VelTest Shortcuts ");
+
+  CreateProgramsShortcut(folder, program, L"Control Panel");
+  CreateProgramsShortcut(folder, program, L"Control Panel"); // saved again in place
+  CreateDesktopShortcut(program, folder);
+
+  std::wstring programsLink = Folder(CSIDL_COMMON_PROGRAMS) + L"\\" + folder + L"\\Control Panel.lnk";
+  std::wstring desktopLink = Folder(CSIDL_DESKTOPDIRECTORY) + L"\\" + folder + L".lnk";
+  EXPECT_EQ(ShortcutTarget(programsLink), program);
+  EXPECT_EQ(ShortcutTarget(desktopLink), program);
+
+  DeleteFileW(programsLink.c_str());
+  RemoveDirectoryW((Folder(CSIDL_COMMON_PROGRAMS) + L"\\" + folder).c_str());
+  DeleteFileW(desktopLink.c_str());
+}
+
+TEST(Shortcuts, WorkOnAThreadThatAlreadyUsesAnotherApartment) {
+  // COM is initialised per call; a thread in the multi-threaded apartment
+  // keeps its apartment and still gets its shortcut.
+  TempFolder temp;
+  std::wstring program = temp.Write(L"veluninst.exe", "MZ");
+  std::wstring name = UniqueName(L"VelTest MTA ");
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+  CreateDesktopShortcut(program, name);
+  std::wstring link = Folder(CSIDL_DESKTOPDIRECTORY) + L"\\" + name + L".lnk";
+  EXPECT_TRUE(Exists(link));
+  // The apartment is still the one this thread chose.
+  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), RPC_E_CHANGED_MODE);
+  CoUninitialize();
+  EXPECT_EQ(ShortcutTarget(link), program);
+  DeleteFileW(link.c_str());
+}
+
+// ----------------------------------------------------------------- registry
+
+struct RegValue {
+  LONG status = -1;
+  DWORD type = 0;
+  DWORD bytes = 0;
+  std::wstring text;
+};
+
+RegValue ReadValue(const std::wstring& keyPath, const std::wstring& name, REGSAM view = 0) {
+  RegValue value;
+  HKEY key = nullptr;
+  value.status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ | view, &key);
+  if (value.status != ERROR_SUCCESS) return value;
+  wchar_t data[1024] = {};
+  value.bytes = sizeof data - sizeof(wchar_t);
+  value.status = RegQueryValueExW(key, name.c_str(), nullptr, &value.type, reinterpret_cast<BYTE*>(data), &value.bytes);
+  if (value.status == ERROR_SUCCESS) value.text = data;
+  RegCloseKey(key);
+  return value;
+}
+
+void DeleteKeyTree(const std::wstring& keyPath, REGSAM view = 0) {
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, keyPath.c_str());
+  if (view) {
+    HKEY parent = nullptr;
+    size_t slash = keyPath.find_last_of(L'\\');
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath.substr(0, slash).c_str(), 0, KEY_ALL_ACCESS | view, &parent) ==
+        ERROR_SUCCESS) {
+      RegDeleteTreeW(parent, keyPath.substr(slash + 1).c_str());
+      RegCloseKey(parent);
+    }
+  }
+}
+
+void DeleteRunValue(const std::wstring& name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", 0, KEY_SET_VALUE,
+                    &key) == ERROR_SUCCESS) {
+    RegDeleteValueW(key, name.c_str());
+    RegCloseKey(key);
+  }
+}
+
+TEST(WriteSoftwareString, CreatesTheKeyAndWritesTheStringWithItsTerminator) {
+  std::wstring sub = UniqueName(L"VelTest Software ");
+  LogCapture log;
+  EXPECT_EQ(WriteSoftwareString(sub, L"UserPrivilegeExecution_C0", L"\"C:\\Prog\\velpanel.exe\" -servicestart"), 0);
+  EXPECT_EQ(WriteSoftwareString(sub, L"UserPrivilegeExecution_C0", L"\"D:\\velpanel.exe\" -servicestart"), 0);
+  RegValue value = ReadValue(L"SOFTWARE\\" + sub, L"UserPrivilegeExecution_C0");
+  EXPECT_EQ(value.status, ERROR_SUCCESS);
+  EXPECT_EQ(value.type, (DWORD)REG_SZ);
+  EXPECT_EQ(value.text, L"\"D:\\velpanel.exe\" -servicestart");
+  EXPECT_EQ(value.bytes, (value.text.size() + 1) * sizeof(wchar_t));
+  EXPECT_EQ(log.Text(), L"");
+  DeleteKeyTree(L"SOFTWARE\\" + sub);
+}
+
+TEST(WriteSoftwareString, FailuresAreLoggedAndStillAnswerZero) {
+  LogCapture log;
+  // A key name longer than the registry allows cannot be created.
+  EXPECT_EQ(WriteSoftwareString(std::wstring(300, L'k'), L"Name", L"value"), 0);
+  EXPECT_TRUE(log.Contains(L"***** RegCreateKeyEx FAIL!")) << testing::ToUtf8(log.Text());
+
+  // A value name longer than the registry allows cannot be written.
+  log.Clear();
+  std::wstring sub = UniqueName(L"VelTest Software ");
+  EXPECT_EQ(WriteSoftwareString(sub, std::wstring(20000, L'n'), L"value"), 0);
+  EXPECT_TRUE(log.Contains(L"***** RegSetValueEx FAIL!")) << testing::ToUtf8(log.Text());
+  EXPECT_TRUE(log.Contains(L"##### Value = HKLM\\SOFTWARE\\" + sub + L"\\nnn"));
+  DeleteKeyTree(L"SOFTWARE\\" + sub);
+}
+
+TEST(SetRunValue, SecondCallReplacesTheCommandLine) {
+  std::wstring name = UniqueName(L"veltestrun");
+  const std::wstring run = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+  EXPECT_EQ(SetRunValue(name, L"\"C:\\Program Files\\NRX\\velpanel.exe\" -boot"), 0);
+  EXPECT_EQ(ReadValue(run, name).text, L"\"C:\\Program Files\\NRX\\velpanel.exe\" -boot");
+  EXPECT_EQ(SetRunValue(name, L"\"D:\\velpanel.exe\" -boot"), 0);
+  RegValue value = ReadValue(run, name);
+  DeleteRunValue(name);
+  EXPECT_EQ(value.text, L"\"D:\\velpanel.exe\" -boot");
+  EXPECT_EQ(value.type, (DWORD)REG_SZ);
+  EXPECT_EQ(value.bytes, (value.text.size() + 1) * sizeof(wchar_t));
+}
+
+UninstallEntry SampleEntry(const std::wstring& keyName) {
+  return {L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + keyName,
+          L"NRX 7.1 USB Audio Software",
+          L"C:\\Program Files\\NRX 47xx Audio\\veluninst.exe",
+          L"C:\\Program Files\\NRX 47xx Audio\\veluninst.exe",
+          L"1.0.0.0",
+          L"NRX Audio Labs"};
+}
+
+TEST(WriteUninstallEntry, WritesTheFiveValuesIntoANewOrExistingKey) {
+  UninstallEntry entry = SampleEntry(UniqueName(L"VelTestUninstall"));
+  for (int pass = 0; pass < 2; ++pass) { // created, then opened and overwritten
+    SCOPED_TRACE(pass);
+    if (pass == 1) entry.displayVersion = L"1.0.1.0";
+    EXPECT_TRUE(WriteUninstallEntry(entry));
+    const std::pair<const wchar_t*, std::wstring> expected[] = {
+        {L"DisplayName", entry.displayName}, {L"UninstallString", entry.uninstallString},
+        {L"DisplayIcon", entry.displayIcon}, {L"DisplayVersion", entry.displayVersion},
+        {L"Publisher", entry.publisher}};
+    for (const auto& [name, text] : expected) {
+      RegValue value = ReadValue(entry.keyPath, name);
+      EXPECT_EQ(value.status, ERROR_SUCCESS) << testing::ToUtf8(name);
+      EXPECT_EQ(value.type, (DWORD)REG_SZ) << testing::ToUtf8(name);
+      EXPECT_EQ(value.text, text) << testing::ToUtf8(name);
+      EXPECT_EQ(value.bytes, (text.size() + 1) * sizeof(wchar_t)) << testing::ToUtf8(name);
+    }
+  }
+  DeleteKeyTree(entry.keyPath);
+
+  entry.keyPath = L"SOFTWARE\\" + std::wstring(300, L'u');
+  EXPECT_FALSE(WriteUninstallEntry(entry));
+}
+
+// On 64-bit Windows the installer, a 32-bit program, writes its keys in the
+// 32-bit view. Runs in a fresh WoW64 prefix (skipped elsewhere).
+TEST(InstallRegistryWow64, WritesLandInThe32BitViewOnly) {
+  BOOL wow64 = FALSE;
+  if (!IsWow64Process(GetCurrentProcess(), &wow64) || !wow64) GTEST_SKIP() << "not a 32-bit process on 64-bit Windows";
+
+  std::wstring sub = UniqueName(L"VelTest View ");
+  std::wstring runName = UniqueName(L"veltestview");
+  UninstallEntry entry = SampleEntry(UniqueName(L"VelTestView"));
+  const std::wstring run = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+  EXPECT_EQ(WriteSoftwareString(sub, L"UserPrivilegeExecution_C0", L"\"C:\\velpanel.exe\" -servicestart"), 0);
+  EXPECT_EQ(SetRunValue(runName, L"\"C:\\velpanel.exe\" -boot"), 0);
+  EXPECT_TRUE(WriteUninstallEntry(entry));
+
+  struct Probe {
+    std::wstring key, value, in32;
+  } probes[] = {{L"SOFTWARE\\" + sub, L"UserPrivilegeExecution_C0", L"SOFTWARE\\WOW6432Node\\" + sub},
+                {run, runName, L"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"},
+                {entry.keyPath, L"DisplayName",
+                 L"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
+                     entry.keyPath.substr(entry.keyPath.find_last_of(L'\\') + 1)}};
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(testing::ToUtf8(p.key));
+    EXPECT_EQ(ReadValue(p.key, p.value, KEY_WOW64_32KEY).status, ERROR_SUCCESS);
+    EXPECT_NE(ReadValue(p.key, p.value, KEY_WOW64_64KEY).status, ERROR_SUCCESS);
+    // Seen from the 64-bit view, the value sits below WOW6432Node.
+    EXPECT_EQ(ReadValue(p.in32, p.value, KEY_WOW64_64KEY).status, ERROR_SUCCESS);
+  }
+
+  DeleteKeyTree(L"SOFTWARE\\" + sub, KEY_WOW64_32KEY);
+  DeleteKeyTree(entry.keyPath, KEY_WOW64_32KEY);
+  DeleteRunValue(runName);
+}
+
+// -------------------------------------------------------------- RunAndWait
+
+// Registers a file type of its own (HKLM\\Software\\Classes) whose open verb
+// runs the stand-in package handler with a log file; removed afterwards.
+class ShellFileType {
+ public:
+  explicit ShellFileType(const std::wstring& logFile, int handlerWaitMs) {
+    extension_ = L"." + UniqueName(L"veltest");
+    progId_ = L"VelTest" + extension_.substr(1);
+    std::wstring command = L"\"" + testing::BinFolder() + L"velmsuhandler.exe\" --log \"" + logFile +
+                           L"\" --wait " + std::to_wstring(handlerWaitMs) + L" \"%1\"";
+    SetString(L"Software\\Classes\\" + extension_, progId_);
+    SetString(L"Software\\Classes\\" + progId_ + L"\\shell\\open\\command", command);
+  }
+  ~ShellFileType() {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + extension_).c_str());
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + progId_).c_str());
+  }
+  const std::wstring& Extension() const { return extension_; }
+
+ private:
+  static void SetString(const std::wstring& keyPath, const std::wstring& data) {
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                   (DWORD)((data.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+  }
+  std::wstring extension_, progId_;
+};
+
+TEST(RunAndWait, OpensTheFileWithItsHandlerAndWaitsForIt) {
+  TempFolder temp;
+  std::wstring logFile = temp.File(L"handler.log");
+  ShellFileType type(logFile, 700); // the handler writes its log after 700 ms
+  std::wstring package = temp.Write(L"Windows6.1-KB-test" + type.Extension(), "package");
+
+  EXPECT_EQ(RunAndWait(package, -1), 0);
+  // Waited for the end: the handler's log is complete on return.
+  EXPECT_EQ(testing::FromUtf8(Read(logFile)), L"opened " + package + L"\r\n");
+}
+
+TEST(RunAndWait, FileTypeWithoutHandlerIsNotStarted) {
+  TempFolder temp;
+  std::wstring file = temp.Write(L"update." + UniqueName(L"nohandler"), "x");
+  EXPECT_EQ(RunAndWait(file, -1), 1);
+  EXPECT_EQ(RunAndWait(temp.File(L"missing.exe"), -1), 1);
+}
+
+TEST(RunAndWait, PositiveTimeoutDispatchesMessagesForThatLong) {
+  TempFolder temp;
+  std::wstring logFile = temp.File(L"handler.log");
+  ShellFileType type(logFile, 0);
+  std::wstring package = temp.Write(L"p" + type.Extension(), "package");
+
+  PostThreadMessageW(GetCurrentThreadId(), WM_APP + 7, 0, 0);
+  DWORD start = GetTickCount();
+  EXPECT_EQ(RunAndWait(package, 400), 0);
+  EXPECT_GE(GetTickCount() - start, 400u);
+  MSG message;
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_APP + 7, WM_APP + 7, PM_REMOVE)) << "the message was dispatched";
+}
+
+} // namespace
+} // namespace vel

@@ -1,0 +1,165 @@
+// The helpers the three programs share: INI values, field splitting, the
+// per-user folder, the sorted folder listing and the registered messages.
+#include "support/IniValues.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/FolderListing.h"
+#include "support/RegisteredMessages.h"
+#include "support/UserFolder.h"
+#include "support/testing/TestSupport.h"
+
+namespace vel {
+namespace {
+
+using Fields = std::vector<std::wstring>;
+
+TEST(SplitFields, QuotesHonouredOrIgnored) {
+  const struct {
+    const wchar_t* value;
+    Fields honoured, ignored;
+  } cases[] = {
+      {L"", {}, {}},
+      {L"a.bmp,10,20", {L"a.bmp", L"10", L"20"}, {L"a.bmp", L"10", L"20"}},
+      {L"f,,,100,,3", {L"f", L"", L"", L"100", L"", L"3"}, {L"f", L"", L"", L"100", L"", L"3"}},
+      {L" a b , c", {L" a b ", L" c"}, {L" a b ", L" c"}},  // blanks do not split
+      {L"x,", {L"x", L""}, {L"x", L""}},                    // a trailing comma: one more, empty field
+      {L",", {L"", L""}, {L"", L""}},
+      {L"\"a,b\",c", {L"a,b", L"c"}, {L"\"a", L"b\"", L"c"}},
+      {L"\"say \"\"hi\"\"\",2", {L"say \"hi\"", L"2"}, {L"\"say \"\"hi\"\"\"", L"2"}},
+      {L"\"a\"b,c", {L"a", L"b", L"c"}, {L"\"a\"b", L"c"}},  // text after the closing quote
+      {L"\"open,1", {L"open,1"}, {L"\"open", L"1"}},          // unclosed quote runs to the end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::ToUtf8(c.value));
+    EXPECT_EQ(SplitFields(c.value), c.honoured);
+    EXPECT_EQ(SplitFields(c.value, FieldQuotes::Ignored), c.ignored);
+  }
+}
+
+TEST(SplitFields, SlotsAreBoundedAndNeverLeftOver) {
+  const struct {
+    std::wstring value;
+    int capacity;
+    int count;
+    Fields slots;  // the first `capacity` slots afterwards
+  } cases[] = {
+      {L"", 3, 0, {L"", L"", L""}},
+      {L"1,2", 4, 2, {L"1", L"2", L"", L""}},
+      {L"1,2,3,4,5,6,7,8", 6, 6, {L"1", L"2", L"3", L"4", L"5", L"6"}},
+      {std::wstring(300, L'x') + L",2", 2, 2, {std::wstring(127, L'x'), L"2"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<FieldSlot> slots(c.capacity + 1);
+    for (auto& s : slots) wcscpy(s, L"stale");  // left from an earlier value
+    EXPECT_EQ(SplitFields(c.value, slots.data(), c.capacity), c.count);
+    for (int i = 0; i < c.capacity; ++i) EXPECT_EQ(std::wstring(slots[i]), c.slots[i]);
+    EXPECT_STREQ(slots[c.capacity], L"stale") << "slot past the buffer written";
+  }
+}
+
+TEST(IniString, ReadsThroughTheCallersBufferAndGivesEmptyForMissingValues) {
+  testing::TempFolder tmp;
+  std::wstring file = tmp.Write(L"a.ini", "[S]\r\nK=hello, world\r\nLong=" + std::string(1100, 'y') + "\r\n");
+  const std::string path8 = ToSystemCodePage(file);
+  EXPECT_EQ(ReadIniString(file, L"S", L"K"), L"hello, world");
+  EXPECT_EQ(ReadIniString(path8, L"S", L"K"), L"hello, world");
+  EXPECT_EQ(ReadIniString(file, L"S", L"Long"), std::wstring(255, L'y'));
+  EXPECT_EQ(ReadIniString(file, L"S", L"Long", 32), std::wstring(31, L'y'));
+  EXPECT_EQ(ReadIniString(file, L"S", L"Long", 1024), std::wstring(1023, L'y'));
+  EXPECT_EQ(ReadIniString(file, L"S", L"Missing"), L"");
+  EXPECT_EQ(ReadIniString(file, L"Nope", L"K"), L"");
+  EXPECT_EQ(ReadIniString(tmp.File(L"none.ini"), L"S", L"K"), L"");
+
+  wchar_t value[kIniValueChars] = L"old";
+  ReadIniString(path8, L"S", L"Long", value);
+  EXPECT_EQ(std::wstring(value), std::wstring(255, L'y'));
+  ReadIniString(path8, L"S", L"Missing", value);
+  EXPECT_STREQ(value, L"");
+}
+
+TEST(IniString, PathsTheSystemCannotTakeReadAndWriteNothing) {
+  testing::LogCapture log;
+  // An empty path would make the system read and write win.ini.
+  EXPECT_EQ(ReadIniString(std::wstring(), L"windows", L"load"), L"");
+  EXPECT_FALSE(WriteIniString(std::wstring(), L"S", L"K", L"v"));
+  // An 8-bit path of 256 characters or more does not fit the system's buffer.
+  EXPECT_EQ(ReadIniString(std::string(300, 'c'), L"S", L"K"), L"");
+  EXPECT_FALSE(WriteIniString(std::string(300, 'c'), L"S", L"K", L"v"));
+  EXPECT_TRUE(log.Contains(L"path too long for a settings file"));
+}
+
+TEST(IniString, WrittenValuesReadBackAndAMissingFolderFails) {
+  testing::TempFolder tmp;
+  const std::wstring file = tmp.File(L"new.ini");
+  EXPECT_TRUE(WriteIniString(file, L"LastINI", L"Path", L"C:\\p\\x.ini"));
+  EXPECT_TRUE(WriteIniString(ToSystemCodePage(file), L"LastINI", L"Other", L"2"));
+  EXPECT_EQ(ReadIniString(file, L"LastINI", L"Path"), L"C:\\p\\x.ini");
+  EXPECT_EQ(ReadIniString(file, L"LastINI", L"Other"), L"2");
+  EXPECT_FALSE(WriteIniString(tmp.File(L"no\\such\\folder.ini"), L"S", L"K", L"v"));
+}
+
+TEST(UserFolder, UsesTheWholeApplicationDataValueAndNoneWhenItIsUnset) {
+  const std::wstring longAppData = L"C:\\" + std::wstring(300, L'd');
+  const struct {
+    const wchar_t* appData;  // nullptr: unset
+    std::wstring folder, file;
+  } cases[] = {
+      {L"C:\\Users\\u\\AppData", L"C:\\Users\\u\\AppData\\Vel", L"C:\\Users\\u\\AppData\\Vel\\LastEffect.ini"},
+      {longAppData.c_str(), longAppData + L"\\Vel", longAppData + L"\\Vel\\LastEffect.ini"},
+      {L"", L"", L""},
+      {nullptr, L"", L""},
+  };
+  for (const auto& c : cases) {
+    testing::ScopedEnvironmentVariable env(L"APPDATA", c.appData);
+    EXPECT_EQ(AppDataFolder(), c.appData ? c.appData : L"");
+    EXPECT_EQ(PerUserFolder(L"Vel"), c.folder);
+    EXPECT_EQ(PerUserFile(L"Vel", L"LastEffect.ini"), c.file);
+  }
+  testing::ScopedEnvironmentVariable env(L"APPDATA", L"C:\\A");
+  EXPECT_EQ(PerUserFile(L"", L"LastEffect.ini"), L"C:\\A\\\\LastEffect.ini");  // empty folder name
+}
+
+TEST(FolderListing, SubFoldersSortedWithoutCaseFilesAndDotsLeftOut) {
+  testing::TempFolder tmp;
+  for (const wchar_t* name : {L"beta\\x", L"Alpha\\x", L"gamma\\Language.ini", L"ALPHA2\\x", L"delta\\Language.ini"})
+    tmp.Write(name, "x");
+  tmp.Write(L"afile.txt", "x");
+  EXPECT_EQ(ListSubFolders(tmp.Path()), (Fields{L"Alpha", L"ALPHA2", L"beta", L"delta", L"gamma"}));
+  std::wstring noSlash = tmp.Path().substr(0, tmp.Path().size() - 1);
+  EXPECT_EQ(ListSubFolders(noSlash), ListSubFolders(tmp.Path()));
+  EXPECT_EQ(FirstSubFolderHolding(tmp.Path(), L"Language.ini"), L"delta");
+  EXPECT_EQ(FirstSubFolderHolding(tmp.Path(), L"SkinSetting.ini"), L"");
+  EXPECT_TRUE(ListSubFolders(tmp.File(L"missing\\")).empty());
+}
+
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  static UINT watched = RegisterWindowMessageW(kMsgExitResumeName);
+  if (message == watched) {
+    ++*reinterpret_cast<int*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(RegisteredMessages, BroadcastReachesATopLevelWindowThatListens) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = CountingProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"VelBroadcastListener";
+  RegisterClassW(&wc);
+  HWND hwnd = CreateWindowW(wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_TRUE(hwnd);
+  int received = 0;
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&received));
+  BroadcastRegisteredMessage(kMsgExitResumeName);
+  BroadcastRegisteredMessage(kMsgEffectExitName);  // another name: not counted
+  DestroyWindow(hwnd);
+  EXPECT_EQ(received, 1);
+}
+
+}  // namespace
+}  // namespace vel

@@ -1,0 +1,21 @@
+#pragma once
+// The per-user folder of the installation: <APPDATA>\<install folder name>,
+// where the control panel keeps its profiles and the user's language and skin,
+// the effect switcher its last mode, and which the installer seeds.
+#include <string>
+
+namespace vel {
+
+// The full value of the environment variable APPDATA (no length limit); ""
+// when it is unset or empty.
+std::wstring AppDataFolder();
+
+// <APPDATA>\<folderName> (no trailing backslash; an empty name gives
+// "<APPDATA>\"). "" when APPDATA is unset or empty: then there is no per-user
+// folder at all, never one at the drive root.
+std::wstring PerUserFolder(const std::wstring& folderName);
+
+// <APPDATA>\<folderName>\<fileName>; "" when there is no per-user folder.
+std::wstring PerUserFile(const std::wstring& folderName, const std::wstring& fileName);
+
+}  // namespace vel

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ class Sound3DRoadTest : public ::testing::Test {
     device_.AddForeignHidInterfaces();
     device_.Add47xx(kVid, kPid);
     device_.Activate();
+    // A per-user folder of the test's own: no profile of another run reaches
+    // the window, and the one its exit writes goes with the test.
+    appData_ = std::make_unique<testing::ScopedEnvironmentVariable>(
+        L"APPDATA", userRoot_.Path().substr(0, userRoot_.Path().size() - 1).c_str());
     MainFormEnv().exePath = [] { return testing::BinFolder() + L"velpanel.exe"; };
     MainFormEnv().cursorPos = [this] { return cursor_; };
     form_ = New<TAudioMainForm>(nullptr);
@@ -102,6 +107,8 @@ class Sound3DRoadTest : public ::testing::Test {
   }
 
   velemu::EmulatedDevice device_;
+  testing::TempFolder userRoot_;
+  std::unique_ptr<testing::ScopedEnvironmentVariable> appData_;
   testing::MessageBoxRecorder boxes_;
   POINT cursor_{0, 0};
   TAudioMainForm* form_ = nullptr;
@@ -188,6 +195,22 @@ TEST_F(Sound3DRoadTest, DependentDragMovesBothAlphaSlidersAndWritesBothChannels)
   EXPECT_EQ(device_.Register(0x18A), 0x81);
   EXPECT_EQ(device_.Register(0x18B), 0xA3);
   EXPECT_EQ(form_->m_i3DAlphaPicture, 1);  // the link modes stay
+}
+
+// A link picture missing from the skin's 3D folder is reported by the
+// application's error handler; the beta link stays as the screen shows it.
+TEST_F(Sound3DRoadTest, MissingLinkPictureIsReportedAndTheModeStays) {
+  Click(L"Page3DLabel");
+  ASSERT_EQ(form_->m_iCurrentPage, 5);
+  std::wcscpy(form_->SkinRecord(L"D3BetaIndepImage").file, L"NoSuchLink.png");
+  Click(L"D3BetaImage");
+  EXPECT_EQ(form_->m_i3DBetaPicture, -1);
+  ASSERT_EQ(boxes_.Boxes().size(), 1u);
+  EXPECT_NE(boxes_.Boxes()[0].text.find(L"NoSuchLink.png"), std::wstring::npos) << testing::ToUtf8(boxes_.Boxes()[0].text);
+  // With the picture back the next click takes the mode.
+  std::wcscpy(form_->SkinRecord(L"D3BetaIndepImage").file, L"D3BetaIndep.png");
+  Click(L"D3BetaImage");
+  EXPECT_EQ(form_->m_i3DBetaPicture, 0);
 }
 
 TEST_F(Sound3DRoadTest, EffectButtonsReachTheFilterDriver) {

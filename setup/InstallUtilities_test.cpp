@@ -331,6 +331,23 @@ TEST(Shortcuts, SavedInTheCommonProgramsFolderAndOnTheDesktop) {
   DeleteFileW(desktopLink.c_str());
 }
 
+TEST(Shortcuts, LongShortcutPathIsSavedWhole) {
+  // Folder and name together take the path well past 260 characters.
+  TempFolder temp;
+  std::wstring program = temp.Write(L"velpanel.exe", "MZ");
+  std::wstring folder = UniqueName(L"VelTest Long ") + std::wstring(180, L'f');
+  std::wstring name = std::wstring(60, L'n');
+  LogCapture log;
+  CreateProgramsShortcut(folder, program, name);
+  std::wstring linkFolder = L"\\\\?\\" + Folder(CSIDL_COMMON_PROGRAMS) + L"\\" + folder;
+  std::wstring link = linkFolder + L"\\" + name + L".lnk";
+  ASSERT_GT(link.size(), 4u + MAX_PATH);
+  EXPECT_EQ(ShortcutTarget(link), program) << testing::ToUtf8(log.Text());
+  EXPECT_FALSE(Exists(Folder(CSIDL_COMMON_PROGRAMS) + L"\\" + folder.substr(0, 150)));
+  DeleteFileW(link.c_str());
+  RemoveDirectoryW(linkFolder.c_str());
+}
+
 TEST(Shortcuts, WorkOnAThreadThatAlreadyUsesAnotherApartment) {
   // COM is initialised per call; a thread in the multi-threaded apartment
   // keeps its apartment and still gets its shortcut.

@@ -11,6 +11,7 @@
 #include "panel/MainFormRules.h"
 #include "support/testing/DebugCatch.h"
 #include "support/testing/TestSupport.h"
+#include "ui/testing/Screenshot.h"
 
 using namespace vel::testing;
 
@@ -87,6 +88,7 @@ TEST(PanelInstances, SecondStartRestoresTheFirstAndEndsQuietly) {
 // panel's start-up reaches the device, a second one started beside it does not.
 TEST(PanelInstances, DemoBuildShowsTheMainWindowAndASecondDemoLeavesTheDeviceAlone) {
   TempFolder temp;
+  ScopedEnvironmentVariable appData(L"APPDATA", temp.Path().c_str());  // the demos' per-user files stay here
   const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
   SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", temp.File(L"first.txt").c_str());
   CaughtRun demo;
@@ -106,4 +108,33 @@ TEST(PanelInstances, DemoBuildShowsTheMainWindowAndASecondDemoLeavesTheDeviceAlo
   EXPECT_EQ(demo.exitCode, 0);
   EXPECT_TRUE(Has(demo, L"FormCreate"));
   EXPECT_NE(ReadFileBytes(temp.File(L"first.txt")), "");
+}
+
+// A first demo start for a user without per-user files seeds them from the
+// package as the installer does, so the panel starts in the package's
+// language and skin with its presets.
+TEST(PanelInstances, DemoStartsLikeAnInstalledPanel) {
+  TempFolder temp;
+  ScopedEnvironmentVariable appData(L"APPDATA", (temp.Path() + L"AppData").c_str());
+  CreateDirectoryW((temp.Path() + L"AppData").c_str(), nullptr);
+  const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
+  CaughtRun demo;
+  std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 60000); });
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
+  EXPECT_NE(mainWindow, nullptr);
+  if (mainWindow) {
+    SetForegroundWindow(mainWindow);
+    Sleep(1000);  // its first paint
+    KeepScreenshot(mainWindow, L"panel-demo-start");
+    PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+  }
+  run.join();
+  EXPECT_EQ(demo.exitCode, 0);
+  const std::wstring userFolder = temp.Path() + L"AppData\\NRX 47xx Audio\\";
+  EXPECT_NE(ReadFileBytes(userFolder + L"AudioConfig.cfg"), "");
+  EXPECT_EQ(ReadFileBytes(userFolder + L"DefaultProfile.ini"), ReadFileBytes(BinFolder() + L"DefaultProfile.ini"));
+  EXPECT_FALSE(Has(demo, L"No language chosen"));
+  EXPECT_FALSE(Has(demo, L"skin: no user choice"));
+  EXPECT_FALSE(Has(demo, L"not applied"));
+  EXPECT_FALSE(Has(demo, L"default profile not loaded"));
 }

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "setup/InstallUtilities.h"
+#include "support/testing/PackageHandler.h"
 #include "support/testing/TestSupport.h"
 
 namespace vel {
 namespace {
 
 using testing::LogCapture;
+using testing::PackageHandlerType;
 using testing::TempFolder;
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -521,39 +523,10 @@ TEST(InstallRegistryWow64, WritesLandInThe32BitViewOnly) {
 
 // -------------------------------------------------------------- RunAndWait
 
-// Registers a file type of its own (HKLM\\Software\\Classes) whose open verb
-// runs the stand-in package handler with a log file; removed afterwards.
-class ShellFileType {
- public:
-  explicit ShellFileType(const std::wstring& logFile, int handlerWaitMs) {
-    extension_ = L"." + UniqueName(L"veltest");
-    progId_ = L"VelTest" + extension_.substr(1);
-    std::wstring command = L"\"" + testing::BinFolder() + L"velmsuhandler.exe\" --log \"" + logFile +
-                           L"\" --wait " + std::to_wstring(handlerWaitMs) + L" \"%1\"";
-    SetString(L"Software\\Classes\\" + extension_, progId_);
-    SetString(L"Software\\Classes\\" + progId_ + L"\\shell\\open\\command", command);
-  }
-  ~ShellFileType() {
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + extension_).c_str());
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + progId_).c_str());
-  }
-  const std::wstring& Extension() const { return extension_; }
-
- private:
-  static void SetString(const std::wstring& keyPath, const std::wstring& data) {
-    HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                   (DWORD)((data.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-  }
-  std::wstring extension_, progId_;
-};
-
 TEST(RunAndWait, OpensTheFileWithItsHandlerAndWaitsForIt) {
   TempFolder temp;
   std::wstring logFile = temp.File(L"handler.log");
-  ShellFileType type(logFile, 700); // the handler writes its log after 700 ms
+  PackageHandlerType type(L"", logFile, 700); // the handler writes its log after 700 ms
   std::wstring package = temp.Write(L"Windows6.1-KB-test" + type.Extension(), "package");
 
   EXPECT_EQ(RunAndWait(package, -1), 0);
@@ -571,7 +544,7 @@ TEST(RunAndWait, FileTypeWithoutHandlerIsNotStarted) {
 TEST(RunAndWait, PositiveTimeoutDispatchesMessagesForThatLong) {
   TempFolder temp;
   std::wstring logFile = temp.File(L"handler.log");
-  ShellFileType type(logFile, 0);
+  PackageHandlerType type(L"", logFile);
   std::wstring package = temp.Write(L"p" + type.Extension(), "package");
 
   PostThreadMessageW(GetCurrentThreadId(), WM_APP + 7, 0, 0);

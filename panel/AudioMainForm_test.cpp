@@ -88,7 +88,7 @@ TEST_F(MainFormTest, StartWithoutVendorLibraryStopsAfterShowingThePage) {
                           L"ApplyLanguageTexts()", L"StartupDeviceDetection()", L"InitEQ()", L"RefreshEQ(0)",
                           L"RefreshEQ(1)", L"RefreshEQ(2)", L"RefreshEQ(3)", L"Init3D()", L"ResetEffect()",
                           L"ShowEffectButtons(1)", L"ApplyImageRecord(EffectPicImage,)", L"ComputeVirtual71()",
-                          L"LoadVirtual71Defaults()",
+                          L"LoadVirtual71Defaults()", L"FilterSetBlock(0)",
                           L"FilterCommand(1)", L"ShowBeeImage(0)", L"ShowPage(1)"));
   EXPECT_TRUE(log.Contains(L"Open_DLLNX_UsbAudio47xx start"));
   EXPECT_TRUE(log.Contains(L"***** Open_DLLNX_UsbAudio47xx, ret = "));

@@ -29,12 +29,7 @@ void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
 // (The equaliser is in EqualiserForm.cpp.)
 // 3D and effects are in sound3d/Sound3DForm.cpp.
 // The microphone is in microphone/MicrophoneForm.cpp.
-// Virtual 7.1.
-void TAudioMainForm::ComputeVirtual71(BYTE*) { Call(L"ComputeVirtual71"); }
-void TAudioMainForm::SendVirtual71(const BYTE*) { Call(L"SendVirtual71"); }
-void TAudioMainForm::LoadVirtual71Defaults() { Call(L"LoadVirtual71Defaults"); }
-void TAudioMainForm::ResetVirtual71() { Call(L"ResetVirtual71"); }
-void TAudioMainForm::ShowBeeImage(bool show) { Call(L"ShowBeeImage", Args(show ? 1 : 0)); }
+// Virtual 7.1 is in surround/SurroundForm.cpp.
 // Profiles.
 void TAudioMainForm::LoadDefaultProfile(const wchar_t* folder) { Call(L"LoadDefaultProfile", folder); }
 void TAudioMainForm::LoadLastProfile(const wchar_t* folder) { Call(L"LoadLastProfile", folder); }
@@ -52,6 +47,12 @@ void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) 
   switch (handler) {
     case MainFormHandler::EQResetImageClick: return EQResetImageClick(sender);
     case MainFormHandler::EQResetLabelClick: return EQResetLabelClick(sender);
+    case MainFormHandler::VirtualResetImageClick: return VirtualResetImageClick(sender);
+    case MainFormHandler::VirtualResetLabelClick: return VirtualResetLabelClick(sender);
+    case MainFormHandler::TimerTimer: return TimerTimer(sender);
+    case MainFormHandler::BeeTimerTimer: return BeeTimerTimer(sender);
+    case MainFormHandler::BeePlayTimerTimer: return BeePlayTimerTimer(sender);
+    case MainFormHandler::BeeCheckBoxClick: return BeeCheckBoxClick(sender);
     case MainFormHandler::D3ResetImageClick: return D3ResetImageClick(sender);
     case MainFormHandler::D3ResetLabelClick: return D3ResetLabelClick(sender);
     default: break;

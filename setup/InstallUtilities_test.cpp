@@ -208,6 +208,23 @@ TEST_F(CopyFolderTreeTest, OverwritesReadOnlyFilesClearsAttributesKeepsExtraFile
   SetFileAttributesW(temp.File(L"Setup\\Skin\\Res\\Deep\\c.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(CopyFolderTreeTest, FileInUseIsLoggedAndSkipped) {
+  std::wstring dest = temp.File(L"Prog\\Skin");
+  std::wstring busy = temp.Write(L"Prog\\Skin\\Res\\b.txt", "old");
+  HANDLE held = CreateFileW(busy.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  LogCapture log;
+  EXPECT_EQ(CopyFolderTree(temp.File(L"Setup\\Skin\\"), temp.File(L"Prog\\")), 1);
+  CloseHandle(held);
+
+  EXPECT_EQ(Read(busy), "old");
+  EXPECT_TRUE(log.Contains(L"***** Copy File FAIL!")) << testing::ToUtf8(log.Text());
+  EXPECT_TRUE(log.Contains(L"##### Copy File = " + busy + L"\n"));
+  // The copy went on past it.
+  EXPECT_EQ(Read(dest + L"\\Main.png"), "main");
+  EXPECT_EQ(Read(dest + L"\\Res\\Deep\\c.txt"), "sea");
+}
+
 TEST_F(CopyFolderTreeTest, PathWithoutBackslashCreatesNothing) {
   wchar_t current[MAX_PATH] = {};
   GetCurrentDirectoryW(MAX_PATH, current);

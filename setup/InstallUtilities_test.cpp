@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "setup/InstallUtilities.h"
@@ -369,17 +370,21 @@ TEST(Shortcuts, LongShortcutPathIsSavedWhole) {
 
 TEST(Shortcuts, WorkOnAThreadThatAlreadyUsesAnotherApartment) {
   // COM is initialised per call; a thread in the multi-threaded apartment
-  // keeps its apartment and still gets its shortcut.
+  // keeps its apartment and still gets its shortcut. (A thread of its own:
+  // the test program's main thread may already be in the window apartment.)
   TempFolder temp;
   std::wstring program = temp.Write(L"veluninst.exe", "MZ");
   std::wstring name = UniqueName(L"VelTest MTA ");
-  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
-  CreateDesktopShortcut(program, name);
   std::wstring link = Folder(CSIDL_DESKTOPDIRECTORY) + L"\\" + name + L".lnk";
-  EXPECT_TRUE(Exists(link));
-  // The apartment is still the one this thread chose.
-  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), RPC_E_CHANGED_MODE);
-  CoUninitialize();
+  std::thread worker([&] {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    CreateDesktopShortcut(program, name);
+    EXPECT_TRUE(Exists(link));
+    // The apartment is still the one this thread chose.
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), RPC_E_CHANGED_MODE);
+    CoUninitialize();
+  });
+  worker.join();
   EXPECT_EQ(ShortcutTarget(link), program);
   DeleteFileW(link.c_str());
 }

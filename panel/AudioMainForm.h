@@ -225,14 +225,20 @@ class TAudioMainForm : public TForm {
   POINT SpeakerProfilePosition(int speaker);
   // The bee check box as the form places it.
   void SetUpBeeCheckBox();
-  // Profiles.
-  void LoadDefaultProfile(const wchar_t* folder);
-  void LoadLastProfile(const wchar_t* folder);
-  void SaveLastProfile(const wchar_t* folder);
-  void SaveProfileAs();
-  void OpenProfile();
+  // Profiles (panel/profiles/ProfilesForm.cpp over panel/profiles/Profiles.h,
+  // which gives the result codes).
+  int WriteProfile(const std::string& path);
+  int ReadProfile(const std::string& path);
+  int LoadDefaultProfile(const wchar_t* folder);
+  int LoadLastProfile(const wchar_t* folder);
+  int SaveLastProfile(const wchar_t* folder);
+  int SaveProfileAs();
+  int OpenProfile();
+  void Show3DFlags(int fbm, int enable3D);
   // LED, tray, secondary windows.
   void InitMultiColorLED();
+  void LoadLEDUI();
+  void ApplyLEDPage();
   void TurnLEDOff();
   bool LEDWindowShowing() const;
   void UncheckPluginItems();

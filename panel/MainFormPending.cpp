@@ -30,14 +30,11 @@ void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
 // 3D and effects are in sound3d/Sound3DForm.cpp.
 // The microphone is in microphone/MicrophoneForm.cpp.
 // Virtual 7.1 is in surround/SurroundForm.cpp.
-// Profiles.
-void TAudioMainForm::LoadDefaultProfile(const wchar_t* folder) { Call(L"LoadDefaultProfile", folder); }
-void TAudioMainForm::LoadLastProfile(const wchar_t* folder) { Call(L"LoadLastProfile", folder); }
-void TAudioMainForm::SaveLastProfile(const wchar_t* folder) { Call(L"SaveLastProfile", folder); }
-void TAudioMainForm::SaveProfileAs() { Call(L"SaveProfileAs"); }
-void TAudioMainForm::OpenProfile() { Call(L"OpenProfile"); }
+// Profiles are in profiles/ProfilesForm.cpp.
 // LED, tray, secondary windows.
 void TAudioMainForm::InitMultiColorLED() { Call(L"InitMultiColorLED"); }
+void TAudioMainForm::LoadLEDUI() { Call(L"LoadLEDUI"); }
+void TAudioMainForm::ApplyLEDPage() { Call(L"ApplyLEDPage"); }
 void TAudioMainForm::TurnLEDOff() { Call(L"TurnLEDOff"); }
 bool TAudioMainForm::LEDWindowShowing() const { return false; }  // no LED window in this build
 void TAudioMainForm::UncheckPluginItems() { Call(L"UncheckPluginItems", Args(m_iPluginCount)); }

@@ -126,7 +126,13 @@ void TBackgroundForm::FormShow(TObject*) {
     vel::LogFormatN(1024, L"***** Background picture %s not loaded: %s *****\n", path.c_str(),
                     vel::ExceptionMessage(std::current_exception()).c_str());
   }
-  if (Wizard) Wizard->Show();
+  if (!Wizard) return;
+  // The background first, then the wizard above it: shown the other way
+  // round the background would paint over the wizard where the window
+  // system does not keep owned windows on top.
+  ShowWindow(Handle, SW_SHOW);
+  UpdateWindow(Handle);
+  Wizard->Show();
 }
 
 void TBackgroundForm::FormClose(TObject*, TCloseAction& action) {

@@ -5,6 +5,7 @@
 #include "support/LogSink.h"
 #include "support/ProfileString.h"
 #include "support/ScreenClass.h"
+#include "ui/Application.h"
 #include "ui/FormTable.h"
 #include "ui/SysUtils.h"
 
@@ -28,13 +29,6 @@ std::wstring BackgroundPicturePath(const std::wstring& programFolder, const std:
 
 namespace {
 
-std::wstring ModulePath() {
-  std::wstring path(32768, L'\0');
-  DWORD n = GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
-  path.resize(n);
-  return path;
-}
-
 bool IsFile(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -50,7 +44,7 @@ int ReadNumberSetting(const std::wstring& file, const wchar_t* section, const wc
 
 }  // namespace
 
-TBackgroundForm::TBackgroundForm(TComponent* owner) : TBackgroundForm(owner, ModulePath()) {}
+TBackgroundForm::TBackgroundForm(TComponent* owner) : TBackgroundForm(owner, Application->ExeName.Get()) {}
 
 TBackgroundForm::TBackgroundForm(TComponent* owner, const std::wstring& programPath) : TForm(owner) {
   Name = L"BackgroundForm";

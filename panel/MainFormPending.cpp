@@ -23,7 +23,6 @@ void Call(const wchar_t* name, const std::wstring& args = L"") { JournalCall(std
 int TAudioMainForm::BuildLanguageMenu() { Call(L"BuildLanguageMenu"); return 0; }
 int TAudioMainForm::BuildSkinMenu() { Call(L"BuildSkinMenu"); return 0; }
 int TAudioMainForm::BuildPluginMenu() { Call(L"BuildPluginMenu"); return 0; }
-void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
 // Device detection is in MainFormDetection.cpp.
 // Equaliser.
 // (The equaliser is in EqualiserForm.cpp.)
@@ -54,8 +53,7 @@ void TAudioMainForm::SaveLastProfile(const wchar_t* folder) { Call(L"SaveLastPro
 void TAudioMainForm::SaveProfileAs() { Call(L"SaveProfileAs"); }
 void TAudioMainForm::OpenProfile() { Call(L"OpenProfile"); }
 // LED, tray, secondary windows.
-void TAudioMainForm::InitMultiColorLED() { Call(L"InitMultiColorLED"); }
-void TAudioMainForm::TurnLEDOff() { Call(L"TurnLEDOff"); }
+// The LED page is in lighting/LEDForm.cpp.
 bool TAudioMainForm::LEDWindowShowing() const { return false; }  // no LED window in this build
 void TAudioMainForm::UncheckPluginItems() { Call(L"UncheckPluginItems", Args(m_iPluginCount)); }
 void TAudioMainForm::ShowAboutBox() { Call(L"ShowAboutBox"); }
@@ -66,6 +64,17 @@ void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) 
     case MainFormHandler::EQResetLabelClick: return EQResetLabelClick(sender);
     case MainFormHandler::D3ResetImageClick: return D3ResetImageClick(sender);
     case MainFormHandler::D3ResetLabelClick: return D3ResetLabelClick(sender);
+    case MainFormHandler::PageLEDClick: return PageLEDClick(sender);
+    case MainFormHandler::PageLEDLabelClick: return PageLEDLabelClick(sender);
+    case MainFormHandler::ColorBreatheCheckImageClick: return ColorBreatheCheckImageClick(sender);
+    case MainFormHandler::ColorRainbowCheckImageClick: return ColorRainbowCheckImageClick(sender);
+    case MainFormHandler::ColorPulsatingCheckImageClick: return ColorPulsatingCheckImageClick(sender);
+    case MainFormHandler::ColorLEDOffCheckImageClick: return ColorLEDOffCheckImageClick(sender);
+    case MainFormHandler::ColorSingleCheckImageClick: return ColorSingleCheckImageClick(sender);
+    case MainFormHandler::ColorBreatheSliderImageMouseMove: return ColorBreatheSliderImageMouseMove(sender, {}, 0, 0);
+    case MainFormHandler::ColorRainbowSliderImageMouseMove: return ColorRainbowSliderImageMouseMove(sender, {}, 0, 0);
+    case MainFormHandler::ColorPulsatingSliderImageMouseMove:
+      return ColorPulsatingSliderImageMouseMove(sender, {}, 0, 0);
     default: break;
   }
   auto* component = dynamic_cast<TComponent*>(sender);

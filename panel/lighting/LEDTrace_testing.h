@@ -78,8 +78,8 @@ class LEDTrace {
   LEDTrace& operator=(const LEDTrace&) = delete;
 
   // The LED calls and pauses of every thread (or of one), oldest first; the
-  // record is cleared.
-  Lines Take(DWORD thread = 0) {
+  // record is cleared unless `keep`.
+  Lines Take(DWORD thread = 0, bool keep = false) {
     std::lock_guard<std::mutex> guard(lock_);
     const std::vector<StandinCall> calls = lib_.Journal();
     Lines out;
@@ -93,6 +93,7 @@ class LEDTrace {
       if (IsLEDCall(calls[i]) && (!thread || calls[i].threadId == thread)) out.push_back(CallLine(calls[i]));
     }
     pausesUpTo(calls.size());
+    if (keep) return out;
     lib_.ClearJournal();
     pauses_.clear();
     return out;

@@ -79,7 +79,8 @@ endfunction()
 # An end-to-end scenario as one ctest entry: <program> (a target, or a path)
 # runs under wine in a fresh copy of a prefix template of that kind, with a
 # wineserver of its own (scripts/fresh-prefix). The templates are made once
-# per ctest run by the test prefix_templates, which every scenario requires.
+# per ctest run by the test prefix_templates, which every scenario requires,
+# and removed after the last scenario by prefix_templates_removed.
 function(vel_add_fresh_prefix_test)
   cmake_parse_arguments(T "" "NAME;KIND;TIMEOUT" "COMMAND" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -91,6 +92,9 @@ function(vel_add_fresh_prefix_test)
     add_test(NAME prefix_templates
              COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fresh-prefix --templates --build ${CMAKE_BINARY_DIR})
     set_tests_properties(prefix_templates PROPERTIES FIXTURES_SETUP vel_prefix_templates TIMEOUT 600)
+    add_test(NAME prefix_templates_removed
+             COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fresh-prefix --remove-templates --build ${CMAKE_BINARY_DIR})
+    set_tests_properties(prefix_templates_removed PROPERTIES FIXTURES_CLEANUP vel_prefix_templates TIMEOUT 120)
   endif()
   list(POP_FRONT T_COMMAND program)
   if(TARGET ${program})

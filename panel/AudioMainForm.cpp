@@ -10,6 +10,7 @@
 #include "support/ExceptionBarrier.h"
 #include "support/LogSink.h"
 #include "ui/FormTable.h"
+#include "ui/MediaPlayer.h"
 #include "ui/SysUtils.h"
 
 namespace vel::panel {
@@ -71,6 +72,7 @@ TAudioMainForm::TAudioMainForm(TComponent* owner) : TForm(owner) {
   ClientWidth = kMainFormClientWidth;
   ClientHeight = kMainFormClientHeight;
   CreateFormComponents();
+  SetUpBeeCheckBox();
   BindFormEvents();
   RunStartupSteps();
 }
@@ -339,8 +341,8 @@ void TAudioMainForm::RunStartupSteps() {
   ResetEffect();
   ShowEffectButtons(m_iCurrentEffect);
   // 23.
-  BYTE block[64] = {};
-  ComputeVirtual71(block);
+  BYTE block[kVirtual71BlockBytes] = {};
+  ComputeVirtual71(m_Speakers, block);
   // 24.
   if (m_bDeviceReady) {
     StartupDeviceSends(block);
@@ -442,6 +444,7 @@ void TAudioMainForm::FormDestroy(TObject*) {
   if (m_bLastProfileLoaded) SaveLastProfile(m_szProfileFolder);
   // 2. The bee sound.
   JournalCall(L"MediaPlayer.Close");
+  if (auto* player = Component<TMediaPlayer>(L"MediaPlayer")) player->Close();
   // 3., 4.
   ResetEQ();
   SetEQEnable(0);

@@ -24,6 +24,7 @@
 #include "panel/MainFormRecords.h"
 #include "panel/MainFormRules.h"
 #include "panel/lighting/LEDLighting.h"
+#include "panel/surround/Surround.h"
 #include "support/AudioConfig.h"
 #include "ui/Application.h"
 #include "ui/FormTable.h"
@@ -152,7 +153,7 @@ class TAudioMainForm : public TForm {
   void HidSetGpio0(int high);
   void FilterSetValue(int value);
   void FilterCommand(int command);
-  void FilterSetBlock(int enable, const BYTE* block);
+  int FilterSetBlock(int enable, const BYTE* block);
   // Equaliser.
   // (panel/equaliser/EqualiserForm.cpp over panel/equaliser/Equaliser.h, which gives the result codes.)
   int InitEQ();
@@ -197,18 +198,42 @@ class TAudioMainForm : public TForm {
   void SetMicVolume(int percent);
   void ReadMicVolume();
   void OnWaveInData(TMessage& message);
-  // Virtual 7.1.
-  void ComputeVirtual71(BYTE* block);
-  void SendVirtual71(const BYTE* block);
-  void LoadVirtual71Defaults();
-  void ResetVirtual71();
+  // Virtual 7.1 (panel/surround/SurroundForm.cpp over panel/surround/Surround.h).
+  void ComputeVirtual71(SpeakerPolarRecord* records, BYTE* block);
+  int SendVirtual71(const BYTE* block);
+  int LoadVirtual71Defaults();
+  int ResetVirtual71();
+  void PlaceSpeaker(int tag, const FieldSlot* fields, int enable);
+  void PlaceOnCircle(int image, float& angle, double radius, int mode);
+  void TurnSpeakersClockwise();
+  void TurnSpeakersCounterclockwise();
+  void NarrowSpeakers();
+  void EnlargeSpeakers();
+  void TimerTimer(TObject* sender);
+  void VirtualResetImageClick(TObject* sender);
+  void VirtualResetLabelClick(TObject* sender);
+  void BeeCheckBoxClick(TObject* sender);
+  void BeeTimerTimer(TObject* sender);
+  void BeePlayTimerTimer(TObject* sender);
   void ShowBeeImage(bool show);
-  // Profiles.
-  void LoadDefaultProfile(const wchar_t* folder);
-  void LoadLastProfile(const wchar_t* folder);
-  void SaveLastProfile(const wchar_t* folder);
-  void SaveProfileAs();
-  void OpenProfile();
+  // The bee demonstration runs: its check box is checked.
+  bool BeeRunning() const;
+  // Left and Top a profile keeps for speaker 0..7 (L, R, C, SUB, LS, RS, LB,
+  // RB): its image's, or while the bee demonstration runs the place the
+  // speaker goes back to when it stops.
+  POINT SpeakerProfilePosition(int speaker);
+  // The bee check box as the form places it.
+  void SetUpBeeCheckBox();
+  // Profiles (panel/profiles/ProfilesForm.cpp over panel/profiles/Profiles.h,
+  // which gives the result codes).
+  int WriteProfile(const std::string& path);
+  int ReadProfile(const std::string& path);
+  int LoadDefaultProfile(const wchar_t* folder);
+  int LoadLastProfile(const wchar_t* folder);
+  int SaveLastProfile(const wchar_t* folder);
+  int SaveProfileAs();
+  int OpenProfile();
+  void Show3DFlags(int fbm, int enable3D);
   // LED, tray, secondary windows.
   void InitMultiColorLED();
   void LoadLEDUI();
@@ -254,7 +279,9 @@ class TAudioMainForm : public TForm {
   HDEVNOTIFY m_hDeviceNotify = nullptr;
   int m_iPresetSliderTop[4][5] = {};
   int m_iMicLevel = 0;
-  // m_Speakers, m_Bee and m_SavedSpeakers come with the virtual 7.1 page.
+  SpeakerPolarRecord m_Speakers[kSpeakerCount] = {};
+  SpeakerPolarRecord m_Bee{};
+  SpeakerPolarRecord m_SavedSpeakers[kSpeakerCount] = {};
   BYTE m_bDragging = 0;
   POINT m_ptDragCursor{0, 0};
   TControl* m_pDragControl = nullptr;

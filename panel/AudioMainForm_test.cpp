@@ -69,6 +69,8 @@ class MainFormTest : public ::testing::Test {
   }
 
   testing::TempFolder tmp_;
+  // The window reads and writes its last profile there.
+  testing::ScopedEnvironmentVariable appData_{L"APPDATA", (tmp_.Path() + L"AppData").c_str()};
   testing::MessageBoxRecorder boxes_;
   std::wstring title_;
   std::wstring folder_;
@@ -95,7 +97,7 @@ TEST_F(MainFormTest, StartWithoutVendorLibraryStopsAfterShowingThePage) {
                           L"ApplyLanguageTexts()", L"StartupDeviceDetection()", L"InitEQ()", L"RefreshEQ(0)",
                           L"RefreshEQ(1)", L"RefreshEQ(2)", L"RefreshEQ(3)", L"Init3D()", L"ResetEffect()",
                           L"ShowEffectButtons(1)", L"ApplyImageRecord(EffectPicImage,)", L"ComputeVirtual71()",
-                          L"LoadVirtual71Defaults()",
+                          L"LoadVirtual71Defaults()", L"FilterSetBlock(0)",
                           L"FilterCommand(1)", L"ShowBeeImage(0)", L"ShowPage(1)"));
   EXPECT_TRUE(log.Contains(L"Open_DLLNX_UsbAudio47xx start"));
   EXPECT_TRUE(log.Contains(L"***** Open_DLLNX_UsbAudio47xx, ret = "));

@@ -186,7 +186,18 @@ TEST_F(DetectionTest, StartupOutcomes) {
     // the control device opens).
     std::vector<std::pair<DWORD, Bytes>> sent = Requests();
     if (c.ready) {
-      EXPECT_THAT(sent, ElementsAre(kGetState, kSetBlockOff, kGetValue, kCommand1));
+      // The start-up block (the speakers as the skin placed them) and the
+      // default layout's block, both switched off.
+      ASSERT_EQ(sent.size(), 5u);
+      EXPECT_EQ(sent[0], kGetState);
+      EXPECT_EQ(sent[2], kGetValue);
+      EXPECT_EQ(sent[4], kCommand1);
+      for (int i : {1, 3}) {
+        EXPECT_EQ(sent[i].first, kFilterIoctlSetBlock);
+        ASSERT_EQ(sent[i].second.size(), 72u);
+        EXPECT_TRUE(std::all_of(sent[i].second.begin(), sent[i].second.begin() + 8, [](uint8_t b) { return b == 0; }));
+      }
+      EXPECT_NE(sent[1].second, sent[3].second);
     } else {
       EXPECT_TRUE(sent.empty() || (sent.size() == 1 && sent[0] == kCommand1));
     }

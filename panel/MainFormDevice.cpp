@@ -45,9 +45,9 @@ void TAudioMainForm::FilterCommand(int command) {
   vel::FilterCommand((uint32_t)command);
 }
 
-void TAudioMainForm::FilterSetBlock(int enable, const BYTE* block) {
+int TAudioMainForm::FilterSetBlock(int enable, const BYTE* block) {
   Call(L"FilterSetBlock(" + N(enable) + L")");
-  vel::FilterSetBlock((uint32_t)enable, block);
+  return vel::FilterSetBlock((uint32_t)enable, block);
 }
 
 }  // namespace vel::panel

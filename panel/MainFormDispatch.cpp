@@ -118,11 +118,7 @@ void TAudioMainForm::OnImageMouseDown(TObject* sender, TMouseButton, TShiftState
   auto labelDown = [&](const wchar_t* record) {
     if (label) label->Font->Color = TextRecord(record).colorDown;
   };
-  auto beeRunning = [&] {
-    // The bee demonstration's check box belongs to the virtual 7.1 page; this
-    // build has no check box class yet, so the demonstration never runs.
-    return false;
-  };
+  auto beeRunning = [this] { return BeeRunning(); };
   switch (t) {
     case 0: ShowButtonPicture(this, L"CloseImageDown", sender); break;
     case 1: ShowButtonPicture(this, L"MinimizeImageDown", sender); break;
@@ -182,8 +178,9 @@ void TAudioMainForm::OnImageMouseDown(TObject* sender, TMouseButton, TShiftState
       break;
     case 47: {
       ToggleImageButton(47, &m_i7ch1Enable);
-      BYTE block[64] = {};
-      ComputeVirtual71(block);
+      SpeakerPolarRecord scratch[kSpeakerCount] = {};
+      BYTE block[kVirtual71BlockBytes] = {};
+      ComputeVirtual71(scratch, block);
       SendVirtual71(block);
       break;
     }
@@ -267,8 +264,10 @@ void TAudioMainForm::OnImageMouseUp(TObject* sender, TMouseButton, TShiftState, 
       labelUp(L"Label3DReset");
       break;
     case 48:
-      showOn(L"VirtualResetUpImage", L"VirtualResetImage");
-      labelUp(L"Label7ch1Reset");
+      if (!BeeRunning()) {
+        showOn(L"VirtualResetUpImage", L"VirtualResetImage");
+        labelUp(L"Label7ch1Reset");
+      }
       break;
     case 51:
       ToggleImageButton(51, &m_iLEDOn);

@@ -157,8 +157,8 @@ void TAudioMainForm::SliderMouseMove() {
       const int fl = field->Left, ft = field->Top, fw = field->Width, fh = field->Height;
       if (fl + 10 < left && fl + fw - 10 >= left + c->Width) c->Left = left;
       if (top >= ft + 10 && ft + fh - 10 >= top + c->Height) c->Top = top;
-      BYTE block[64] = {};
-      ComputeVirtual71(block);
+      BYTE block[kVirtual71BlockBytes] = {};
+      ComputeVirtual71(m_Speakers, block);
       FilterSetBlock(m_i7ch1Enable, block);
       break;
     }

@@ -40,18 +40,8 @@ void TAudioMainForm::SetMicMonitor(int on) { Call(L"SetMicMonitor", Args(on)); }
 void TAudioMainForm::SetMicVolume(int percent) { Call(L"SetMicVolume", Args(percent)); }
 void TAudioMainForm::ReadMicVolume() { Call(L"ReadMicVolume"); }
 void TAudioMainForm::OnWaveInData(TMessage&) { Call(L"OnWaveInData"); }
-// Virtual 7.1.
-void TAudioMainForm::ComputeVirtual71(BYTE*) { Call(L"ComputeVirtual71"); }
-void TAudioMainForm::SendVirtual71(const BYTE*) { Call(L"SendVirtual71"); }
-void TAudioMainForm::LoadVirtual71Defaults() { Call(L"LoadVirtual71Defaults"); }
-void TAudioMainForm::ResetVirtual71() { Call(L"ResetVirtual71"); }
-void TAudioMainForm::ShowBeeImage(bool show) { Call(L"ShowBeeImage", Args(show ? 1 : 0)); }
-// Profiles.
-void TAudioMainForm::LoadDefaultProfile(const wchar_t* folder) { Call(L"LoadDefaultProfile", folder); }
-void TAudioMainForm::LoadLastProfile(const wchar_t* folder) { Call(L"LoadLastProfile", folder); }
-void TAudioMainForm::SaveLastProfile(const wchar_t* folder) { Call(L"SaveLastProfile", folder); }
-void TAudioMainForm::SaveProfileAs() { Call(L"SaveProfileAs"); }
-void TAudioMainForm::OpenProfile() { Call(L"OpenProfile"); }
+// Virtual 7.1 is in surround/SurroundForm.cpp.
+// Profiles are in profiles/ProfilesForm.cpp.
 // LED, tray, secondary windows.
 // The LED page is in lighting/LEDForm.cpp.
 bool TAudioMainForm::LEDWindowShowing() const { return false; }  // no LED window in this build
@@ -62,6 +52,12 @@ void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) 
   switch (handler) {
     case MainFormHandler::EQResetImageClick: return EQResetImageClick(sender);
     case MainFormHandler::EQResetLabelClick: return EQResetLabelClick(sender);
+    case MainFormHandler::VirtualResetImageClick: return VirtualResetImageClick(sender);
+    case MainFormHandler::VirtualResetLabelClick: return VirtualResetLabelClick(sender);
+    case MainFormHandler::TimerTimer: return TimerTimer(sender);
+    case MainFormHandler::BeeTimerTimer: return BeeTimerTimer(sender);
+    case MainFormHandler::BeePlayTimerTimer: return BeePlayTimerTimer(sender);
+    case MainFormHandler::BeeCheckBoxClick: return BeeCheckBoxClick(sender);
     case MainFormHandler::D3ResetImageClick: return D3ResetImageClick(sender);
     case MainFormHandler::D3ResetLabelClick: return D3ResetLabelClick(sender);
     case MainFormHandler::PageLEDClick: return PageLEDClick(sender);

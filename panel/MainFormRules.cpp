@@ -4,13 +4,6 @@
 
 namespace vel::panel {
 
-std::wstring ResolutionFolderForArea(long long area) {
-  if (area >= 2073601) return L"1920x1080\\";
-  if (area > 1049088) return L"1366x768\\";
-  if (area > 518400) return L"960x540\\";
-  return L"";
-}
-
 std::wstring ChooseResolutionFolder(long long area, const std::string& exeDir, const std::wstring& skinFolderName,
                                     const std::wstring& skin,
                                     const std::function<int(const std::string&)>& fileExists) {
@@ -18,10 +11,6 @@ std::wstring ChooseResolutionFolder(long long area, const std::string& exeDir, c
   std::string settings = exeDir + ToSystemCodePage(skinFolderName + L"\\" + folder + skin + L"\\SkinSetting.ini");
   if (!fileExists(settings)) folder.clear();
   return folder;
-}
-
-long long ScreenArea() {
-  return (long long)GetSystemMetrics(SM_CXSCREEN) * (long long)GetSystemMetrics(SM_CYSCREEN);
 }
 
 int CheckFileExists(const std::string& path) {

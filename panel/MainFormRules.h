@@ -10,13 +10,9 @@
 
 #include "support/IniValues.h"
 #include "support/RegisteredMessages.h"
+#include "support/ScreenClass.h"
 
 namespace vel::panel {
-
-// The resolution folder for a screen area (width x height in pixels):
-// 2,073,601 or more "1920x1080\", above 1,049,088 "1366x768\", above 518,400
-// "960x540\", else empty. A screen of exactly 1920 x 1080 gets "1366x768\".
-std::wstring ResolutionFolderForArea(long long area);
 
 // The folder by screen area, emptied when the chosen skin has no
 // SkinSetting.ini under it (<exeDir><skinFolderName>\<folder><skin>\), so that
@@ -25,9 +21,6 @@ std::wstring ResolutionFolderForArea(long long area);
 std::wstring ChooseResolutionFolder(long long area, const std::string& exeDir, const std::wstring& skinFolderName,
                                     const std::wstring& skin,
                                     const std::function<int(const std::string&)>& fileExists);
-
-// The screen area the program goes by: SM_CXSCREEN x SM_CYSCREEN.
-long long ScreenArea();
 
 // 1 when the file named by the 8-bit (system code page) path exists, else 0.
 // A folder of that name is no file.

@@ -75,8 +75,10 @@ std::wstring SpecialFolder(int csidl) {
   return folder;
 }
 
-// Saves a shell link to `target` at `linkPath` (built by `makePath` once the
-// link exists, so a folder is only created for a link that can be saved).
+// Saves a shell link to `target` at the path that `makePath` gives; it is
+// asked only once the link is set up, so a folder is created only for a link
+// that can be saved. COM is initialised for this call alone; a thread that
+// already chose another apartment keeps it.
 template <typename MakePath>
 void SaveShortcut(const std::wstring& target, MakePath makePath) {
   HRESULT init = CoInitialize(nullptr);

@@ -10,15 +10,18 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "setup/InstallUtilities.h"
+#include "support/testing/PackageHandler.h"
 #include "support/testing/TestSupport.h"
 
 namespace vel {
 namespace {
 
 using testing::LogCapture;
+using testing::PackageHandlerType;
 using testing::TempFolder;
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -206,6 +209,23 @@ TEST_F(CopyFolderTreeTest, OverwritesReadOnlyFilesClearsAttributesKeepsExtraFile
   SetFileAttributesW(temp.File(L"Setup\\Skin\\Res\\Deep\\c.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(CopyFolderTreeTest, FileInUseIsLoggedAndSkipped) {
+  std::wstring dest = temp.File(L"Prog\\Skin");
+  std::wstring busy = temp.Write(L"Prog\\Skin\\Res\\b.txt", "old");
+  HANDLE held = CreateFileW(busy.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  LogCapture log;
+  EXPECT_EQ(CopyFolderTree(temp.File(L"Setup\\Skin\\"), temp.File(L"Prog\\")), 1);
+  CloseHandle(held);
+
+  EXPECT_EQ(Read(busy), "old");
+  EXPECT_TRUE(log.Contains(L"***** Copy File FAIL!")) << testing::ToUtf8(log.Text());
+  EXPECT_TRUE(log.Contains(L"##### Copy File = " + busy + L"\n"));
+  // The copy went on past it.
+  EXPECT_EQ(Read(dest + L"\\Main.png"), "main");
+  EXPECT_EQ(Read(dest + L"\\Res\\Deep\\c.txt"), "sea");
+}
+
 TEST_F(CopyFolderTreeTest, PathWithoutBackslashCreatesNothing) {
   wchar_t current[MAX_PATH] = {};
   GetCurrentDirectoryW(MAX_PATH, current);
@@ -331,19 +351,40 @@ TEST(Shortcuts, SavedInTheCommonProgramsFolderAndOnTheDesktop) {
   DeleteFileW(desktopLink.c_str());
 }
 
+TEST(Shortcuts, LongShortcutPathIsSavedWhole) {
+  // Folder and name together take the path well past 260 characters.
+  TempFolder temp;
+  std::wstring program = temp.Write(L"velpanel.exe", "MZ");
+  std::wstring folder = UniqueName(L"VelTest Long ") + std::wstring(180, L'f');
+  std::wstring name = std::wstring(60, L'n');
+  LogCapture log;
+  CreateProgramsShortcut(folder, program, name);
+  std::wstring linkFolder = L"\\\\?\\" + Folder(CSIDL_COMMON_PROGRAMS) + L"\\" + folder;
+  std::wstring link = linkFolder + L"\\" + name + L".lnk";
+  ASSERT_GT(link.size(), 4u + MAX_PATH);
+  EXPECT_EQ(ShortcutTarget(link), program) << testing::ToUtf8(log.Text());
+  EXPECT_FALSE(Exists(Folder(CSIDL_COMMON_PROGRAMS) + L"\\" + folder.substr(0, 150)));
+  DeleteFileW(link.c_str());
+  RemoveDirectoryW(linkFolder.c_str());
+}
+
 TEST(Shortcuts, WorkOnAThreadThatAlreadyUsesAnotherApartment) {
   // COM is initialised per call; a thread in the multi-threaded apartment
-  // keeps its apartment and still gets its shortcut.
+  // keeps its apartment and still gets its shortcut. (A thread of its own:
+  // the test program's main thread may already be in the window apartment.)
   TempFolder temp;
   std::wstring program = temp.Write(L"veluninst.exe", "MZ");
   std::wstring name = UniqueName(L"VelTest MTA ");
-  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
-  CreateDesktopShortcut(program, name);
   std::wstring link = Folder(CSIDL_DESKTOPDIRECTORY) + L"\\" + name + L".lnk";
-  EXPECT_TRUE(Exists(link));
-  // The apartment is still the one this thread chose.
-  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), RPC_E_CHANGED_MODE);
-  CoUninitialize();
+  std::thread worker([&] {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    CreateDesktopShortcut(program, name);
+    EXPECT_TRUE(Exists(link));
+    // The apartment is still the one this thread chose.
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), RPC_E_CHANGED_MODE);
+    CoUninitialize();
+  });
+  worker.join();
   EXPECT_EQ(ShortcutTarget(link), program);
   DeleteFileW(link.c_str());
 }
@@ -504,39 +545,10 @@ TEST(InstallRegistryWow64, WritesLandInThe32BitViewOnly) {
 
 // -------------------------------------------------------------- RunAndWait
 
-// Registers a file type of its own (HKLM\\Software\\Classes) whose open verb
-// runs the stand-in package handler with a log file; removed afterwards.
-class ShellFileType {
- public:
-  explicit ShellFileType(const std::wstring& logFile, int handlerWaitMs) {
-    extension_ = L"." + UniqueName(L"veltest");
-    progId_ = L"VelTest" + extension_.substr(1);
-    std::wstring command = L"\"" + testing::BinFolder() + L"velmsuhandler.exe\" --log \"" + logFile +
-                           L"\" --wait " + std::to_wstring(handlerWaitMs) + L" \"%1\"";
-    SetString(L"Software\\Classes\\" + extension_, progId_);
-    SetString(L"Software\\Classes\\" + progId_ + L"\\shell\\open\\command", command);
-  }
-  ~ShellFileType() {
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + extension_).c_str());
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + progId_).c_str());
-  }
-  const std::wstring& Extension() const { return extension_; }
-
- private:
-  static void SetString(const std::wstring& keyPath, const std::wstring& data) {
-    HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                   (DWORD)((data.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-  }
-  std::wstring extension_, progId_;
-};
-
 TEST(RunAndWait, OpensTheFileWithItsHandlerAndWaitsForIt) {
   TempFolder temp;
   std::wstring logFile = temp.File(L"handler.log");
-  ShellFileType type(logFile, 700); // the handler writes its log after 700 ms
+  PackageHandlerType type(L"", logFile, 700); // the handler writes its log after 700 ms
   std::wstring package = temp.Write(L"Windows6.1-KB-test" + type.Extension(), "package");
 
   EXPECT_EQ(RunAndWait(package, -1), 0);
@@ -554,7 +566,7 @@ TEST(RunAndWait, FileTypeWithoutHandlerIsNotStarted) {
 TEST(RunAndWait, PositiveTimeoutDispatchesMessagesForThatLong) {
   TempFolder temp;
   std::wstring logFile = temp.File(L"handler.log");
-  ShellFileType type(logFile, 0);
+  PackageHandlerType type(L"", logFile);
   std::wstring package = temp.Write(L"p" + type.Extension(), "package");
 
   PostThreadMessageW(GetCurrentThreadId(), WM_APP + 7, 0, 0);

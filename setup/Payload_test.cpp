@@ -7,7 +7,9 @@
 #include <string>
 
 #include "setup/InstallUtilities.h"
+#include "support/ServiceControl.h"
 #include "support/testing/DebugCatch.h"
+#include "support/testing/StandInService.h"
 #include "support/testing/TestSupport.h"
 
 namespace vel {
@@ -100,6 +102,39 @@ TEST(SetupPayload, SmallStandInProgramsLogTheirStart) {
     ASSERT_EQ(run.strings.size(), 1u) << ToUtf8(program);
     EXPECT_EQ(run.strings[0].rfind(std::wstring(L"==> ") + program + L" started: ", 0), 0u) << ToUtf8(run.strings[0]);
     EXPECT_NE(run.strings[0].find(L"/quiet"), std::wstring::npos);
+  }
+}
+
+// The 64-bit service reads the command lines that the 32-bit installer writes
+// (both in the 32-bit view). Runs in a fresh WoW64 prefix (skipped elsewhere).
+TEST(PayloadWow64, X64ServiceStartsTheCommandLineTheInstallerWrote) {
+  BOOL wow64 = FALSE;
+  if (!IsWow64Process(GetCurrentProcess(), &wow64) || !wow64) GTEST_SKIP() << "not a 32-bit process on 64-bit Windows";
+  testing::TempFolder temp;
+  const std::wstring key = L"VelTest Service " + std::to_wstring(GetCurrentProcessId());
+  const std::wstring command = L"\"" + BinFolder() + L"velvoice.exe\" -servicestart";
+  ASSERT_EQ(WriteSoftwareString(key, L"UserPrivilegeExecution_C0", command), 0);
+
+  {
+    testing::StandInService service(L"QuorlaneX64Test", temp.File(L"service.log"), L"normal", key,
+                                    L"x64\\Quorlane.exe");
+    ASSERT_TRUE(service.Registered());
+    ASSERT_TRUE(service.StartAndWait());
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, service.ProcessId());
+    ASSERT_NE(process, nullptr);
+    BOOL serviceWow64 = TRUE;
+    EXPECT_TRUE(IsWow64Process(process, &serviceWow64));
+    EXPECT_FALSE(serviceWow64) << "the service runs as a 64-bit process";
+    CloseHandle(process);
+
+    EXPECT_EQ(installer::ControlTheService(L"QuorlaneX64Test", SERVICE_CODE_PANEL_START), 0);
+    std::wstring line = service.WaitForLogLine(L"start ");
+    EXPECT_NE(line.find(L"UserPrivilegeExecution_C0 " + command), std::wstring::npos) << ToUtf8(line);
+  }
+  HKEY software = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &software) == ERROR_SUCCESS) {
+    RegDeleteTreeW(software, key.c_str());
+    RegCloseKey(software);
   }
 }
 

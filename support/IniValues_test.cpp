@@ -123,6 +123,33 @@ TEST(UserFolder, UsesTheWholeApplicationDataValueAndNoneWhenItIsUnset) {
   EXPECT_EQ(PerUserFile(L"", L"LastEffect.ini"), L"C:\\A\\\\LastEffect.ini");  // empty folder name
 }
 
+TEST(UserFolder, SeedingCopiesOnlyWhatIsMissing) {
+  testing::TempFolder tmp;
+  const std::wstring package = tmp.Path() + L"package\\";
+  tmp.Write(L"package\\AudioConfig.cfg", "[Language]\r\nDefaultLanguage=English\r\n");
+  tmp.Write(L"package\\DefaultProfile.ini", "[EQ]\r\nS2=1,2,3,4,5,1\r\n");
+  tmp.Write(L"AppData\\Vel\\audioconfig.CFG", "[Language]\r\nDefaultLanguage=Deutsch\r\n");  // the user's own
+  testing::ScopedEnvironmentVariable env(L"APPDATA", (tmp.Path() + L"AppData").c_str());
+  testing::LogCapture log;
+  const std::vector<std::wstring> files{L"AudioConfig.cfg", L"DefaultProfile.ini"};
+
+  EXPECT_EQ(SeedPerUserFolder(L"Vel", package, files), (Fields{L"DefaultProfile.ini"}));
+  EXPECT_EQ(ReadIniString(tmp.File(L"AppData\\Vel\\AudioConfig.cfg"), L"Language", L"DefaultLanguage"), L"Deutsch");
+  EXPECT_EQ(ReadIniString(tmp.File(L"AppData\\Vel\\DefaultProfile.ini"), L"EQ", L"S2"), L"1,2,3,4,5,1");
+  EXPECT_TRUE(log.Contains(L"DefaultProfile.ini copied"));
+  EXPECT_TRUE(SeedPerUserFolder(L"Vel", package, files).empty()) << "a second run copies nothing";
+
+  // A new user: the folder is made and both files come from the package.
+  EXPECT_EQ(SeedPerUserFolder(L"Other", package, files), files);
+  EXPECT_EQ(ReadIniString(tmp.File(L"AppData\\Other\\AudioConfig.cfg"), L"Language", L"DefaultLanguage"), L"English");
+  // A file the package lacks is logged and skipped.
+  EXPECT_TRUE(SeedPerUserFolder(L"Other", package, {L"Missing.ini"}).empty());
+  EXPECT_TRUE(log.Contains(L"Missing.ini not copied"));
+
+  testing::ScopedEnvironmentVariable unset(L"APPDATA", nullptr);
+  EXPECT_TRUE(SeedPerUserFolder(L"Vel", package, files).empty());
+}
+
 TEST(FolderListing, SubFoldersSortedWithoutCaseFilesAndDotsLeftOut) {
   testing::TempFolder tmp;
   for (const wchar_t* name : {L"beta\\x", L"Alpha\\x", L"gamma\\Language.ini", L"ALPHA2\\x", L"delta\\Language.ini"})

@@ -3,6 +3,7 @@
 // where the control panel keeps its profiles and the user's language and skin,
 // the effect switcher its last mode, and which the installer seeds.
 #include <string>
+#include <vector>
 
 namespace vel {
 
@@ -17,5 +18,14 @@ std::wstring PerUserFolder(const std::wstring& folderName);
 
 // <APPDATA>\<folderName>\<fileName>; "" when there is no per-user folder.
 std::wstring PerUserFile(const std::wstring& folderName, const std::wstring& fileName);
+
+// Seeds the per-user folder <APPDATA>\<folderName> from `sourceFolder` (ends
+// with a backslash): the folder is made when missing, and each of `files`
+// that the folder does not hold yet (names compared without case) is copied
+// from the source and given normal attributes. Files already there are left
+// as they are. Returns the names copied; none when there is no per-user
+// folder (APPDATA unset or empty). Each copy, and each failure, is logged.
+std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, const std::wstring& sourceFolder,
+                                            const std::vector<std::wstring>& files);
 
 }  // namespace vel

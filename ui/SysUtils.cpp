@@ -18,9 +18,7 @@ int HexDigit(wchar_t c) {
   return -1;
 }
 
-} // namespace
-
-int StrToInt(const std::wstring& text) {
+int ParseStrictInt(const std::wstring& text, bool dollarAndXPrefixes) {
   size_t i = 0;
   const size_t n = text.size();
   while (i < n && text[i] == L' ') ++i;
@@ -30,8 +28,11 @@ int StrToInt(const std::wstring& text) {
     ++i;
   }
   if (i >= n) RaiseNotInteger(text);
-  if (i + 1 < n && text[i] == L'0' && (text[i + 1] == L'x' || text[i + 1] == L'X')) {
-    i += 2;
+  size_t hexStart = 0;
+  if (i + 1 < n && text[i] == L'0' && (text[i + 1] == L'x' || text[i + 1] == L'X')) hexStart = i + 2;
+  else if (dollarAndXPrefixes && (text[i] == L'$' || text[i] == L'x' || text[i] == L'X')) hexStart = i + 1;
+  if (hexStart) {
+    i = hexStart;
     if (i >= n) RaiseNotInteger(text);
     uint32_t value = 0;
     for (; i < n; ++i) {
@@ -53,6 +54,12 @@ int StrToInt(const std::wstring& text) {
   if (value > INT_MAX || value < INT_MIN) RaiseNotInteger(text);
   return (int)value;
 }
+
+} // namespace
+
+int StrToInt(const std::wstring& text) { return ParseStrictInt(text, false); }
+
+int StrToIntAnyHexPrefix(const std::wstring& text) { return ParseStrictInt(text, true); }
 
 int StrToIntLenient(const std::wstring& text) {
   size_t i = 0;

@@ -31,6 +31,11 @@ class EInvalidGraphic : public vel::PlatformError {
 // (0xFFFFFFFF is -1). Anything else raises EConvertError.
 int StrToInt(const std::wstring& text);
 
+// The same strict conversion where hexadecimal digits may also follow "$",
+// "x" or "X" ("$FF", "xFF" and "0xFF" are 255), as the installer reads the
+// numbers of its language texts.
+int StrToIntAnyHexPrefix(const std::wstring& text);
+
 // Lenient conversion: optional leading blanks and a sign, then the decimal
 // digits up to the first other character; 0 when there are none. Values out of
 // range saturate.

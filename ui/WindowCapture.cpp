@@ -29,7 +29,17 @@ WindowCapture CaptureWindow(HWND hwnd, bool clientOnly) {
   }
   HDC mem = CreateCompatibleDC(screen);
   HGDIOBJ old = SelectObject(mem, bmp);
-  PrintWindow(hwnd, mem, clientOnly ? PW_CLIENTONLY : 0);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hwnd, &owner);
+  if (owner == GetCurrentProcessId()) {
+    PrintWindow(hwnd, mem, clientOnly ? PW_CLIENTONLY : 0);
+  } else {
+    // Another process's window does not print into this process's memory:
+    // its pixels are taken from the screen, where it must lie on top.
+    POINT origin{r.left, r.top};
+    if (clientOnly) ClientToScreen(hwnd, &origin);
+    BitBlt(mem, 0, 0, c.width, c.height, screen, origin.x, origin.y, SRCCOPY);
+  }
   GdiFlush();
   c.pixels.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(c.width) * c.height);
   for (auto& p : c.pixels) p &= 0xFFFFFF;

@@ -15,7 +15,8 @@ struct WindowCapture {
   uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
-// The whole window, or only its client area.
+// The whole window, or only its client area. A window of another process is
+// taken from the screen, so it must lie on top.
 WindowCapture CaptureWindow(HWND hwnd, bool clientOnly = false);
 
 // Writes the capture as a 32-bit top-down BMP file; false when it cannot be written.

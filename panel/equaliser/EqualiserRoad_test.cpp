@@ -36,11 +36,7 @@ class EqualiserRoadTest : public ::testing::Test {
     device_.Add47xx();
     device_.Activate();
     title_ = L"VelEqRoad" + std::to_wstring(GetCurrentProcessId());
-    const std::wstring config = L"[Install]\r\nInstallAppTitle=" + title_ +
-                                L"\r\nInstallFolderName=VelEqRoadProfiles\r\nInstallIconFileName=missing.ico\r\n"
-                                L"[Skin]\r\nSkinFolderName=Skin\r\nRegionCut=0\r\n[Simple]\r\nEnable=0\r\n"
-                                L"[Language]\r\nLanguageFolderName=Language\r\n[Version]\r\nOldVersion=12\r\n"
-                                L"DefaultIni=0\r\n";
+    const std::wstring config = skintest::MainFormConfig(title_, L"VelEqRoadProfiles", L"12");
     tmp_.Write(L"AudioConfig.cfg", testing::ToUtf8(config));
     tmp_.Write(L"Skin\\Test\\SkinSetting.ini", skintest::MinimalSkinSetting());
     MainFormEnv().exePath = [this] { return tmp_.File(L"velpanel.exe"); };
@@ -94,6 +90,8 @@ class EqualiserRoadTest : public ::testing::Test {
 
   velemu::EmulatedDevice device_;
   testing::TempFolder tmp_;
+  // The window reads and writes its last profile there.
+  testing::ScopedEnvironmentVariable appData_{L"APPDATA", (tmp_.Path() + L"AppData").c_str()};
   testing::MessageBoxRecorder boxes_;
   std::wstring title_;
   POINT cursor_{0, 0};

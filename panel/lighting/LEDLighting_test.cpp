@@ -415,15 +415,22 @@ TEST_F(LEDProfileTest, NoSignalWhenNotReadyOrWithTheLEDWindow) {
   EXPECT_TRUE(trace_.Take().empty());
 }
 
-TEST_F(LEDProfileTest, ABadNumberEndsTheLoadAfterTheKeysBeforeIt) {
+TEST_F(LEDProfileTest, BadValuesAreLoggedAndKeepTheirSettings) {
   state_.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  const std::string profile = Profile("LEDOff=1\r\nLEDSingleColor=1\r\nLEDEffectMode=two\r\nLEDBreatheSpeed=9\r\n");
-  EXPECT_THROW(Page().LoadLEDUI(profile), EConvertError);
+  state_.speed[1] = 40;
+  const std::string profile =
+      Profile("LEDOff=1\r\nLEDEffectMode=two\r\nLEDBreatheSpeed=9\r\nLEDRainbowSpeed=256\r\nLEDColor2RGB=-5\r\n");
+  testing::LogCapture log;
+  EXPECT_EQ(Page().LoadLEDUI(profile), 0);
   EXPECT_EQ(state_.ledOff, 1);
-  EXPECT_EQ(state_.singleColor, 1);
   EXPECT_EQ(state_.effectMode, 0);
-  EXPECT_EQ(state_.speed[0], 1);
-  EXPECT_EQ(WaitForSingleObject(state_.event, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(state_.speed[0], 9);
+  EXPECT_EQ(state_.speed[1], 40);
+  EXPECT_EQ(state_.palette[1], 0xFFFF00);
+  EXPECT_EQ(state_.userColors, 0);
+  EXPECT_TRUE(log.Contains(L"LoadLEDUI: [LED] LEDEffectMode=two kept out"));
+  EXPECT_TRUE(log.Contains(L"LoadLEDUI: [LED] LEDRainbowSpeed=256 kept out"));
+  EXPECT_EQ(WaitForSingleObject(state_.event, 0), WAIT_OBJECT_0);  // the load went on to its end
 }
 
 TEST_F(LEDLightingTest, SkinShowsEveryCheckAndSliderUp) {

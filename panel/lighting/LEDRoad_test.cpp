@@ -20,6 +20,7 @@
 #include "panel/equaliser/EqualiserRoad_testing.h"
 #include "panel/lighting/LEDTrace_testing.h"
 #include "standins/emudevice/EmulatedDevice.h"
+#include "support/IniValues.h"
 #include "support/testing/TestSupport.h"
 #include "ui/testing/DialogAnswers.h"
 #include "ui/testing/Screenshot.h"
@@ -197,6 +198,55 @@ TEST_F(LEDRoadTest, PageDrivesTheLibraryAndAReplugSilencesTheWorker) {
   Lines calls = trace_->TakeCalls();
   EXPECT_THAT(calls, ElementsAre(L"Mode(58,0,4,2,50)", L"SingleColor(58,1,4,255,0,0,50)", L"Mode(58,0,4,2,50)"));
   EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+TEST_F(LEDRoadTest, AProfileReadSetsThePageSendsItAndSignalsTheWorker) {
+  const DWORD worker = StartWorker();
+  testing::TempFolder folder;
+  const std::wstring path = folder.File(L"p.ini");
+  ASSERT_EQ(form_->WriteProfile(ToSystemCodePage(path)), 0);
+  auto set = [&](const wchar_t* key, const wchar_t* value) {
+    WritePrivateProfileStringW(L"LED", key, value, path.c_str());
+  };
+  set(L"LEDEffectMode", L"2");
+  set(L"LEDRainbowSpeed", L"99");
+  set(L"LEDRainbowSliderPos", L"0");
+  set(L"LEDColor5RGB", L"1193046");
+  set(L"LEDSingleColorRGB", L"");  // empty: the single colour stays
+  form_->m_clLEDSingle = 0x00AA00;
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
+  trace_->Take();
+  ASSERT_EQ(form_->ReadProfile(ToSystemCodePage(path)), 0);
+  EXPECT_EQ(form_->m_iLEDEffectMode, kLEDEffectRainbow);
+  EXPECT_EQ(form_->m_iLEDMode, kLEDModeRainbow);
+  EXPECT_EQ(form_->m_clLEDColor[4], 1193046);
+  EXPECT_EQ(form_->m_clLEDSingle, 0x00AA00);
+  EXPECT_EQ(form_->Component<TShape>(L"Color05Shape")->Brush->Color.Get(), 1193046);
+  EXPECT_EQ(form_->Image(L"ColorRainbowSliderImage")->Left.Get(), form_->Image(L"ColorRainbowBarImage")->Left.Get());
+  // The page's own sends, then the worker's re-send of the profile's effect.
+  ASSERT_TRUE(WaitFor([&] { return trace_->Held() == 2; }));
+  EXPECT_THAT(trace_->Take(GetCurrentThreadId(), true), ElementsAre(L"pause 100", L"Mode(58,0,5,99,50)"));
+  trace_->ReleaseWorker();
+  ASSERT_TRUE(WaitFor([&] { return trace_->CallCount() == 2; }));
+  EXPECT_THAT(trace_->Take(worker), ElementsAre(L"pause 500", L"Mode(58,0,5,99,50)"));
+
+  // A skin load keeps the colours the profile set and shows every check Up.
+  std::vector<std::wstring> journal;
+  MainFormJournal previous = SetMainFormJournal([&](const std::wstring& call) { journal.push_back(call); });
+  form_->LoadSkinSettings(form_->m_szSkin);
+  form_->ApplySkin();
+  SetMainFormJournal(previous);
+  EXPECT_EQ(form_->m_clLEDColor[4], 1193046);
+  EXPECT_EQ(form_->m_clLEDColor[3], 0xFFFFFF);
+  EXPECT_EQ(form_->Component<TShape>(L"Color05Shape")->Brush->Color.Get(), 1193046);
+  for (const wchar_t* check : {L"ColorBreatheCheckImage", L"ColorRainbowCheckImage", L"ColorPulsatingCheckImage",
+                               L"ColorLEDOffCheckImage", L"ColorSingleCheckImage"}) {
+    const std::wstring prefix = std::wstring(L"ApplyImageRecord(") + check + L",";
+    auto last = std::find_if(journal.rbegin(), journal.rend(),
+                             [&](const std::wstring& call) { return call.rfind(prefix, 0) == 0; });
+    ASSERT_NE(last, journal.rend()) << testing::ToUtf8(check);
+    EXPECT_NE(last->find(L"Up"), std::wstring::npos) << testing::ToUtf8(*last);
+  }
 }
 
 TEST_F(LEDRoadTest, ExitStopsEveryWorkerAndTurnsTheLEDOff) {

@@ -28,16 +28,17 @@ int RunAndWait(const std::wstring& commandLine, DWORD timeoutMs) {
 }
 
 StandInService::StandInService(const std::wstring& name, const std::wstring& logFile,
-                               const std::wstring& mode, const std::wstring& key)
-    : name_(name), log_(logFile) {
-  std::wstring command = L"\"" + BinFolder() + L"Quorlane.exe\" /Service --name \"" + name + L"\" --log \"" +
+                               const std::wstring& mode, const std::wstring& key,
+                               const std::wstring& program)
+    : name_(name), log_(logFile), program_(program) {
+  std::wstring command = L"\"" + BinFolder() + program_ + L"\" /Service --name \"" + name + L"\" --log \"" +
                          logFile + L"\" --mode " + mode + L" --key \"" + key + L"\"";
   registered_ = RunAndWait(command) == 0;
 }
 
 StandInService::~StandInService() {
   Shutdown();
-  RunAndWait(L"\"" + BinFolder() + L"Quorlane.exe\" /Unregister --name \"" + name_ + L"\"");
+  RunAndWait(L"\"" + BinFolder() + program_ + L"\" /Unregister --name \"" + name_ + L"\"");
 }
 
 DWORD StandInService::State() const {

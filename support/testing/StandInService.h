@@ -18,10 +18,13 @@ int RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = 30000);
 // first) when destroyed.
 class StandInService {
  public:
-  // mode: normal | never-running | never-stops | reject-user-codes
+  // mode: normal | never-running | never-stops | reject-user-codes;
+  // program: the service program below the bin folder (x64\Quorlane.exe
+  // for the 64-bit build).
   StandInService(const std::wstring& name, const std::wstring& logFile,
                  const std::wstring& mode = L"normal",
-                 const std::wstring& key = L"NRX 47xx Software");
+                 const std::wstring& key = L"NRX 47xx Software",
+                 const std::wstring& program = L"Quorlane.exe");
   ~StandInService();
   StandInService(const StandInService&) = delete;
   StandInService& operator=(const StandInService&) = delete;
@@ -43,6 +46,7 @@ class StandInService {
  private:
   std::wstring name_;
   std::wstring log_;
+  std::wstring program_;
   bool registered_ = false;
 };
 

@@ -1,0 +1,186 @@
+// The virtual 7.1 operations as members of the main window: each runs the
+// operation of panel/surround/Surround.h over the window's members and
+// images, and records its call in the window's journal.
+#include <string>
+
+#include "panel/AudioMainForm.h"
+#include "panel/surround/Surround.h"
+#include "support/LogSink.h"
+#include "ui/MediaPlayer.h"
+#include "ui/StdWinCtrls.h"
+
+namespace vel::panel {
+
+namespace {
+
+// The eight speaker images, the bee, the 7.1-EN switch, the bee's check box,
+// sound and timers, and the filter driver, as the window has them.
+class FormSurroundControls : public SurroundControls {
+ public:
+  explicit FormSurroundControls(TAudioMainForm& form) : form_(form) {
+    for (int i = 0; i < kSpeakerCount; ++i) images_[i] = form.FindImageByTag(kFirstSpeakerTag + i);
+    images_[kBeeImage] = form.Image(L"BeeImage");
+  }
+
+  bool ImagePosition(int image, POINT& position) override {
+    TImage* c = images_[image];
+    if (!c) return false;
+    position = POINT{c->Left, c->Top};
+    return true;
+  }
+  void MoveImage(int image, POINT position) override {
+    // One move: the old and the new place are repainted together.
+    if (TImage* c = images_[image]) c->SetBounds(position.x, position.y, c->Width, c->Height);
+  }
+  void ShowEnableState(int state) override {
+    int opposite = state ? 0 : 1;  // the switch flips its copy and shows the result
+    form_.ToggleImageButton(kTagVirtualEnable, &opposite);
+  }
+  void ShowBee(bool shown) override { form_.ShowBeeImage(shown); }
+  bool BeeRunning() override { return form_.BeeRunning(); }
+  void PlayBeeSound(bool play) override {
+    auto* player = form_.Component<TMediaPlayer>(L"MediaPlayer");
+    if (!player) return;
+    player->FileName = FromSystemCodePage(form_.m_strExeDir) + L"bee.wav";
+    // Without a sound device the player does not open and the demonstration
+    // runs silently (the player has logged why).
+    if (play) {
+      if (player->Open()) player->Play();
+    } else {
+      player->Close();
+    }
+  }
+  void RunBeeTimers(bool run) override {
+    for (const wchar_t* name : {L"BeeTimer", L"BeePlayTimer"})
+      if (auto* timer = form_.Component<TTimer>(name)) timer->Enabled = run;
+  }
+  int SendBlock(int enable, const BYTE* block) override { return form_.FilterSetBlock(enable, block); }
+
+ private:
+  TAudioMainForm& form_;
+  TImage* images_[kSpeakerCount + 1] = {};
+};
+
+// Runs one virtual 7.1 operation on the window.
+template <class Operation>
+auto OnWindow(TAudioMainForm& form, Operation operation) {
+  FormSurroundControls controls(form);
+  Surround page(SurroundMembers{form.m_Speakers, form.m_SavedSpeakers, form.m_Bee, form.m_iVirtualCenterX,
+                                form.m_iVirtualCenterY, form.m_iVirtualRadius, form.m_i7ch1Enable,
+                                form.m_iClockwise, form.m_iCounterclockwise, form.m_iNarrow, form.m_iEnlarge,
+                                form.m_iOldVersion, form.m_iDefaultIni, form.m_bDeviceReady,
+                                form.m_szProfileFolder},
+                controls);
+  return operation(page);
+}
+
+}  // namespace
+
+void TAudioMainForm::ComputeVirtual71(SpeakerPolarRecord* records, BYTE* block) {
+  JournalCall(L"ComputeVirtual71()");
+  OnWindow(*this, [&](Surround& page) { page.ComputeVirtual71(records, block); });
+}
+
+int TAudioMainForm::SendVirtual71(const BYTE* block) {
+  JournalCall(L"SendVirtual71()");
+  return OnWindow(*this, [&](Surround& page) { return page.SendVirtual71(block); });
+}
+
+int TAudioMainForm::LoadVirtual71Defaults() {
+  JournalCall(L"LoadVirtual71Defaults()");
+  return OnWindow(*this, [](Surround& page) { return page.LoadVirtual71Defaults(); });
+}
+
+int TAudioMainForm::ResetVirtual71() {
+  JournalCall(L"ResetVirtual71()");
+  return OnWindow(*this, [](Surround& page) { return page.ResetVirtual71(); });
+}
+
+void TAudioMainForm::PlaceSpeaker(int tag, const FieldSlot* fields, int enable) {
+  OnWindow(*this, [&](Surround& page) { page.PlaceSpeaker(tag, fields, enable); });
+}
+
+void TAudioMainForm::PlaceOnCircle(int image, float& angle, double radius, int mode) {
+  OnWindow(*this, [&](Surround& page) { page.PlaceOnCircle(image, angle, radius, mode); });
+}
+
+void TAudioMainForm::TurnSpeakersClockwise() {
+  OnWindow(*this, [](Surround& page) { page.TurnSpeakersClockwise(); });
+}
+
+void TAudioMainForm::TurnSpeakersCounterclockwise() {
+  OnWindow(*this, [](Surround& page) { page.TurnSpeakersCounterclockwise(); });
+}
+
+void TAudioMainForm::NarrowSpeakers() {
+  OnWindow(*this, [](Surround& page) { page.NarrowSpeakers(); });
+}
+
+void TAudioMainForm::EnlargeSpeakers() {
+  OnWindow(*this, [](Surround& page) { page.EnlargeSpeakers(); });
+}
+
+void TAudioMainForm::TimerTimer(TObject*) {
+  OnWindow(*this, [](Surround& page) { page.TimerTick(); });
+}
+
+void TAudioMainForm::VirtualResetImageClick(TObject*) {
+  if (!BeeRunning()) ResetVirtual71();
+}
+
+void TAudioMainForm::VirtualResetLabelClick(TObject* sender) { VirtualResetImageClick(sender); }
+
+void TAudioMainForm::BeeCheckBoxClick(TObject*) {
+  const bool running = BeeRunning();
+  JournalCall(std::wstring(L"BeeCheckBoxClick(") + (running ? L"1" : L"0") + L")");
+  OnWindow(*this, [&](Surround& page) { page.BeeToggled(running); });
+}
+
+void TAudioMainForm::BeeTimerTimer(TObject*) {
+  OnWindow(*this, [](Surround& page) { page.BeeTick(); });
+}
+
+// The bee's sound loops: at its end it plays again.
+void TAudioMainForm::BeePlayTimerTimer(TObject*) {
+  auto* player = Component<TMediaPlayer>(L"MediaPlayer");
+  if (!player || !player->IsOpen()) return;
+  const unsigned length = player->TrackLength(1);
+  if (length != 0 && player->Position() >= length) player->Play();
+}
+
+void TAudioMainForm::ShowBeeImage(bool show) {
+  JournalCall(std::wstring(L"ShowBeeImage(") + (show ? L"1" : L"0") + L")");
+  TImage* bee = Image(L"BeeImage");
+  if (!bee) return;
+  if (show && bee->Picture->Width() == 0) {
+    // The bee's picture lies beside the skin's other pictures.
+    const std::wstring file = FromSystemCodePage(m_strExeDir) + m_Config.SkinFolderName + L"\\" +
+                              m_szResolutionFolder + m_szSkin + L"\\Bee.png";
+    try {
+      bee->Picture->LoadFromFile(file);
+      bee->AutoSize = true;
+    } catch (const vel::PlatformError& e) {
+      vel::LogFormat(L"bee picture not loaded: %s\n", e.Message().c_str());
+    }
+  }
+  bee->Visible = show;
+}
+
+bool TAudioMainForm::BeeRunning() const {
+  auto* box = Component<TCheckBox>(L"BeeCheckBox");
+  return box && box->Checked;
+}
+
+POINT TAudioMainForm::SpeakerProfilePosition(int speaker) {
+  if (speaker < 0 || speaker >= kSpeakerCount) return POINT{0, 0};
+  return OnWindow(*this, [&](Surround& page) { return page.ProfilePosition(speaker); });
+}
+
+void TAudioMainForm::SetUpBeeCheckBox() {
+  auto* box = Component<TCheckBox>(L"BeeCheckBox");
+  if (!box) return;
+  box->SetBounds(612, 392, 97, 17);
+  box->Caption = L"Bee";
+}
+
+}  // namespace vel::panel

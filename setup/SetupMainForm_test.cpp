@@ -1,0 +1,356 @@
+// The wizard on a small setup package: device-ID groups, per-user seeding,
+// the language list and texts, the AntivirusTip, and the installing state
+// with a held install thread. HKEY_LOCAL_MACHINE and APPDATA point at private
+// places for each test.
+#include "setup/SetupMainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+
+#include "setup/BackgroundForm.h"
+#include "setup/SetupTestPackage.h"
+#include "ui/Application.h"
+
+namespace {
+
+using vel::testing::ReadFileBytes;
+using vel::testing::ReadGroupValues;
+
+// Handles the queued messages until `done` holds (false after the time).
+bool PumpUntil(const std::function<bool()>& done, DWORD ms = 10000) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > ms) return false;
+    Application->ProcessMessages();
+    Sleep(5);
+  }
+  return true;
+}
+
+// A wizard whose install thread waits until the test lets it go.
+class THeldWizard : public TMainForm {
+ public:
+  THeldWizard(TComponent* owner, TBackgroundForm* background, const std::wstring& path)
+      : TMainForm(owner, background, path), release(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~THeldWizard() override { CloseHandle(release); }
+  void Install() override {
+    started = true;
+    WaitForSingleObject(release, 20000);
+  }
+  HANDLE release;
+  volatile bool started = false;
+};
+
+class Wizard : public ::testing::Test {
+ protected:
+  void SetUp() override { Application->Initialize(); }
+  void TearDown() override {
+    if (wizard) wizard->Free();
+    if (background) background->Free();
+    DropQuit();
+  }
+  // FormShow ends the installer with WM_QUIT; the tests' own loop must not see it.
+  bool DropQuit() {
+    MSG msg;
+    return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+  }
+
+  template <class W = TMainForm>
+  W* Show() {
+    background = New<TBackgroundForm>(Application, pkg.ProgramPath());
+    W* w = New<W>(Application, background, pkg.ProgramPath());
+    wizard = w;
+    background->Show();  // shows the wizard
+    return w;
+  }
+
+  std::wstring UserFolder() const { return appData.Path() + L"VelSetupTest\\"; }
+  void StoreLanguage(const char* name) {
+    appData.Write(L"VelSetupTest\\AudioConfig.cfg", std::string("[Language]\r\nDefaultLanguage=") + name + "\r\n");
+  }
+  std::wstring StoredLanguage() {
+    wchar_t value[128] = {};
+    GetPrivateProfileStringW(L"Language", L"DefaultLanguage", L"<none>", value, 128,
+                             (UserFolder() + L"AudioConfig.cfg").c_str());
+    return value;
+  }
+
+  vel::testing::LocalMachineRedirect hklm;
+  vel::testing::SetupPackage pkg;
+  vel::testing::TempFolder appData;
+  vel::testing::ScopedEnvironment env{L"APPDATA", appData.Path().substr(0, appData.Path().size() - 1).c_str()};
+  TBackgroundForm* background = nullptr;
+  TMainForm* wizard = nullptr;
+};
+
+TEST_F(Wizard, ConstructionGathersWhatTheInstallNeeds) {
+  vel::testing::LogCapture log;
+  background = New<TBackgroundForm>(Application, pkg.ProgramPath());
+  wizard = New<TMainForm>(Application, background, pkg.ProgramPath());
+  EXPECT_TRUE(log.Contains(L"\n==> TMainForm::TMainForm\n")) << log.Text();
+  EXPECT_EQ(pkg.folder.Path(), wizard->m_Config.SourceFolderFullPath);
+  EXPECT_EQ(L"Test Audio", Application->Title.Get());
+  EXPECT_NE(nullptr, wizard->Icon->Handle());
+  const UninstallEntry& u = wizard->m_UninstallEntry;
+  EXPECT_EQ(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NRX47xxAudioExt", u.KeyPath);
+  EXPECT_EQ(L"Test Audio Software", u.DisplayName);
+  EXPECT_EQ(wizard->m_Config.InstallFolderFullPath + L"veluninst.exe", u.UninstallString);
+  EXPECT_EQ(u.UninstallString, u.DisplayIcon);
+  EXPECT_EQ(L"NRX Audio Labs", u.Publisher);
+  EXPECT_GE(wizard->m_iOsFamily, 0);
+  // Nothing taken from the background window until the wizard is shown.
+  EXPECT_EQ(0, wizard->m_iInstallWindowsKB);
+  EXPECT_TRUE(wizard->m_bPlugin);
+  EXPECT_EQ(wizard, background->Wizard);
+}
+
+TEST_F(Wizard, ShowWritesBothGroupsAndTakesTheBackgroundSettings) {
+  const std::wstring config = pkg.folder.File(L"AudioConfig.cfg");
+  WritePrivateProfileStringW(L"Install", L"BackgroundWidth", L"640", config.c_str());
+  WritePrivateProfileStringW(L"Install", L"BackgroundHeight", L"400", config.c_str());
+  Show();
+  EXPECT_FALSE(DropQuit());
+  EXPECT_EQ(2u, ReadGroupValues(kUsbDeviceIdGroup).numbered.size());
+  EXPECT_EQ(1u, ReadGroupValues(kHidDeviceIdGroup).numbered.size());
+  EXPECT_EQ(2u, wizard->m_UsbDeviceIdMgr.GetEntryCount());
+  EXPECT_EQ(1, wizard->m_iInstallWindowsKB);  // missing: 1
+  EXPECT_FALSE(wizard->m_bPlugin);            // no [Plugin] section
+  RECT r{};
+  GetWindowRect(background->Handle, &r);
+  EXPECT_EQ(0, r.left);
+  EXPECT_EQ(0, r.top);
+  EXPECT_EQ(640, r.right);
+  EXPECT_EQ(400, r.bottom);
+  // The wizard centred on the screen, above its background.
+  GetWindowRect(wizard->Handle, &r);
+  EXPECT_NEAR((r.left + r.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 2);
+  EXPECT_NEAR((r.top + r.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 2);
+  EXPECT_EQ(background->Handle, GetWindow(wizard->Handle, GW_OWNER));
+}
+
+TEST_F(Wizard, GroupThatDoesNotLoadEndsTheInstaller) {
+  struct Case {
+    bool usb, hid;
+    bool usbWritten;
+    const wchar_t* logged;
+  } cases[] = {{true, false, true, L"[HID_VID_PID]"}, {false, true, false, L"[USB_VID_PID]"}};
+  for (const Case& c : cases) {
+    pkg.WriteConfig(c.usb ? pkg.Section("USB_VID_PID", {L"UsbMi00"}) : "",
+                    c.hid ? pkg.Section("HID_VID_PID", {L"UsbMi03"}) : "");
+    vel::testing::LogCapture log;
+    Show();
+    EXPECT_TRUE(DropQuit());
+    EXPECT_EQ(c.usbWritten, ReadGroupValues(kUsbDeviceIdGroup).exists);
+    EXPECT_FALSE(ReadGroupValues(kHidDeviceIdGroup).exists);
+    EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+    // Nothing after the groups ran: no per-user folder, no texts.
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(UserFolder().c_str()));
+    EXPECT_EQ(0, wizard->ComboBox->Items.Count());
+    wizard->Free();
+    background->Free();
+    wizard = nullptr;
+    background = nullptr;
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, (std::wstring(L"SOFTWARE\\") + kUsbDeviceIdGroup).c_str());
+  }
+}
+
+TEST_F(Wizard, LanguageListAndStoredDefault) {
+  struct Case {
+    const char* stored;  // null: no per-user file yet
+    int index;
+    const wchar_t* caption;
+  } cases[] = {
+      {nullptr, 0, L"Installation (V)"},   {"English", 1, L"Setup (V)"},  {"Deutsch", 0, L"Installation (V)"},
+      {"", 0, L"Installation (V)"},        {"Francais", 0, L"Installation (V)"},
+      {"..\\..", 0, L"Installation (V)"},  {"english", 0, L"Installation (V)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    if (c.stored) StoreLanguage(c.stored);
+    Show();
+    // Sorted by folder name; the unmapped folder and the resolution-free
+    // tree's other entries are not offered.
+    EXPECT_EQ((std::vector<std::wstring>{L"Deutsch (DE)", L"English"}), wizard->ComboBox->Items.List());
+    EXPECT_EQ((std::vector<std::wstring>{L"Deutsch", L"English"}), wizard->OriginalComboBox->Items.List());
+    EXPECT_EQ(c.index, wizard->ComboBox->ItemIndex);
+    EXPECT_EQ(c.caption, wizard->Caption.Get());
+    EXPECT_EQ(wizard->OriginalComboBox->Items[c.index], wizard->m_strLanguage);
+    // Showing never changes the stored choice.
+    EXPECT_EQ(c.stored ? vel::testing::FromUtf8(c.stored) : std::wstring(L"<none>"), StoredLanguage());
+    wizard->Free();
+    background->Free();
+    wizard = nullptr;
+    background = nullptr;
+    DeleteFileW((UserFolder() + L"AudioConfig.cfg").c_str());
+  }
+}
+
+TEST_F(Wizard, NoLanguageRootGivesEmptyListsAndEmptyTexts) {
+  StoreLanguage("..\\..");
+  // A Language.ini two levels up must not be read.
+  pkg.folder.Write(L"Language.ini", "[Setup]\r\nLabelTitle=Outside\r\n");
+  RemoveDirectoryW(pkg.folder.File(L"Language\\Francais").c_str());
+  for (const wchar_t* lang : {L"English", L"Deutsch", L"Francais"}) {
+    DeleteFileW(pkg.folder.File(std::wstring(L"Language\\") + lang + L"\\Language.ini").c_str());
+    RemoveDirectoryW(pkg.folder.File(std::wstring(L"Language\\") + lang).c_str());
+  }
+  RemoveDirectoryW(pkg.folder.File(L"Language").c_str());
+  Show();
+  EXPECT_EQ(0, wizard->ComboBox->Items.Count());
+  EXPECT_EQ(-1, wizard->ComboBox->ItemIndex);
+  EXPECT_EQ(L" (V)", wizard->Caption.Get());
+  EXPECT_FALSE(wizard->SelectLangLabel->Visible);
+  EXPECT_EQ(L"", wizard->NextBitBtn->Caption.Get());
+}
+
+TEST_F(Wizard, PickingALanguageChangesEveryCaptionAndStoresIt) {
+  StoreLanguage("English");
+  Show();
+  ASSERT_EQ(1, wizard->ComboBox->ItemIndex);
+  // English: "(null)" hides a label, a style and a place reach their labels.
+  EXPECT_FALSE(wizard->AudioExtLabel->Visible);
+  EXPECT_EQ(255, (int)wizard->SelectLangLabel->Font->Color.Get());
+  EXPECT_EQ(L"Arial", wizard->SelectLangLabel->Font->Name.Get());
+  EXPECT_EQ(12, wizard->SelectLangLabel->Font->Size.Get());
+  EXPECT_EQ(40, wizard->RebootLabel->Left.Get());
+  EXPECT_EQ(360, wizard->RebootLabel->Width.Get());
+  EXPECT_EQ(L"Next >", wizard->NextBitBtn->Caption.Get());
+
+  // The user picks Deutsch in the list.
+  HWND combo = wizard->ComboBox->Handle;
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), (LPARAM)combo);
+  EXPECT_EQ(L"Weiter >", wizard->NextBitBtn->Caption.Get());
+  EXPECT_EQ(L"Fertig", wizard->FinishBitBtn->Caption.Get());
+  EXPECT_EQ(L"Abbrechen", wizard->CancelBitBtn->Caption.Get());
+  EXPECT_EQ(L"< Zurueck", wizard->BackBitBtn->Caption.Get());
+  EXPECT_EQ(L"Sprache:", wizard->SelectLangLabel->Caption.Get());
+  EXPECT_EQ(L"Version", wizard->VersionLabel->Caption.Get());
+  EXPECT_TRUE(wizard->AudioExtLabel->Visible);
+  EXPECT_EQ(L"Erweiterung", wizard->AudioExtLabel->Caption.Get());
+  EXPECT_EQ(L"Installation...", wizard->InstallLabel->Caption.Get());
+  EXPECT_EQ(L"Fertig", wizard->RebootLabel->Caption.Get());
+  EXPECT_EQ(L"Ja", wizard->RebootRadioButton->Caption.Get());
+  EXPECT_EQ(L"Nein", wizard->NoRebootRadioButton->Caption.Get());
+  EXPECT_EQ(L"Installation (V)", wizard->Caption.Get());
+  wchar_t title[64] = {};
+  GetWindowTextW(wizard->Handle, title, 64);
+  EXPECT_STREQ(L"Installation (V)", title);
+  // Deutsch leaves the style empty: English's stays.
+  EXPECT_EQ(255, (int)wizard->SelectLangLabel->Font->Color.Get());
+  EXPECT_EQ(L"Deutsch", StoredLanguage());
+  EXPECT_EQ(L"Deutsch", wizard->m_strLanguage);
+}
+
+TEST_F(Wizard, PerUserSeedingNeverReplacesTheUsersCopies) {
+  pkg.folder.Write(L"DefaultProfile.ini", "[Profile]\r\nfrom=package\r\n");
+  const std::string package = ReadFileBytes(pkg.folder.File(L"AudioConfig.cfg"));
+  struct Case {
+    std::vector<std::pair<const wchar_t*, const char*>> before;  // user files before the run
+    std::string config, profile;                                 // afterwards
+  } cases[] = {
+      {{}, package, "[Profile]\r\nfrom=package\r\n"},
+      {{{L"1.txt", "x"}, {L"audioconfig.cfg", "user config"}}, "user config", "[Profile]\r\nfrom=package\r\n"},
+      {{{L"AudioConfig.cfg", "user config"}}, "user config", "[Profile]\r\nfrom=package\r\n"},
+      {{{L"DefaultProfile.ini", "user profile"}}, package, "user profile"},
+  };
+  for (const Case& c : cases) {
+    vel::testing::TempFolder user;
+    vel::testing::ScopedEnvironment appDataHere(L"APPDATA", user.Path().substr(0, user.Path().size() - 1).c_str());
+    for (const auto& [name, bytes] : c.before) user.Write(std::wstring(L"VelSetupTest\\") + name, bytes);
+    Show();
+    const std::wstring folder = user.Path() + L"VelSetupTest\\";
+    EXPECT_EQ(folder, wizard->UserFolderFullPath);
+    EXPECT_EQ(c.config, ReadFileBytes(folder + L"AudioConfig.cfg"));
+    EXPECT_EQ(c.profile, ReadFileBytes(folder + L"DefaultProfile.ini"));
+    wizard->Free();
+    background->Free();
+    wizard = nullptr;
+    background = nullptr;
+  }
+}
+
+TEST_F(Wizard, WithoutAppDataThePerUserStepsAreSkipped) {
+  for (const wchar_t* value : {static_cast<const wchar_t*>(nullptr), L""}) {
+    vel::testing::ScopedEnvironment noAppData(L"APPDATA", value);
+    vel::testing::LogCapture log;
+    Show();
+    EXPECT_EQ(L"", wizard->UserFolderFullPath);
+    EXPECT_TRUE(log.Contains(L"APPDATA is not set")) << log.Text();
+    EXPECT_EQ(L"Installation (V)", wizard->Caption.Get());  // the first listed language
+    // Picking a language still changes the texts; nothing is stored.
+    HWND combo = wizard->ComboBox->Handle;
+    SendMessageW(combo, CB_SETCURSEL, 1, 0);
+    SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), (LPARAM)combo);
+    EXPECT_EQ(L"Setup (V)", wizard->Caption.Get());
+    EXPECT_TRUE(log.Contains(L"language choice is not kept"));
+    wizard->Free();
+    background->Free();
+    wizard = nullptr;
+    background = nullptr;
+  }
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(UserFolder().c_str()));
+}
+
+TEST_F(Wizard, HeldInstallCannotBeClosedAndFollowsProgress) {
+  StoreLanguage("English");  // English has an AntivirusTip
+  vel::testing::MessageBoxRecorder boxes;
+  THeldWizard* w = Show<THeldWizard>();
+  HWND next = w->NextBitBtn->Handle;
+  SendMessageW(next, BM_CLICK, 0, 0);
+  ASSERT_EQ(1u, boxes.Boxes().size());
+  EXPECT_EQ(L"Allow the driver please.", boxes.Boxes()[0].text);
+  EXPECT_EQ(L"Install", boxes.Boxes()[0].caption);
+  EXPECT_EQ(w->Handle, boxes.Boxes()[0].owner);
+  EXPECT_EQ(0, w->Notebook->PageIndex);
+  EXPECT_FALSE(w->started);
+
+  SendMessageW(next, BM_CLICK, 0, 0);
+  EXPECT_EQ(1u, boxes.Boxes().size());  // the tip only once
+  EXPECT_EQ(1, w->Notebook->PageIndex);
+  ASSERT_TRUE(PumpUntil([&] { return w->started; }));
+  EXPECT_FALSE(IsWindowEnabled(next));
+  EXPECT_FALSE(IsWindowEnabled(w->CancelBitBtn->Handle));
+  EXPECT_TRUE(GetMenuState(GetSystemMenu(w->Handle, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+
+  // Cancel, Alt+F4, the close message, and the background's close: all refused.
+  w->CancelBitBtnClick(w->CancelBitBtn);
+  SendMessageW(w->Handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+  SendMessageW(w->Handle, WM_CLOSE, 0, 0);
+  SendMessageW(background->Handle, WM_CLOSE, 0, 0);
+  Application->ProcessMessages();
+  EXPECT_TRUE(w->Showing());
+  EXPECT_TRUE(background->Showing());
+
+  for (int percent : {10, 40, 70}) PostMessageW(w->Handle, WM_INSTALL_PROGRESS, percent, 0);
+  ASSERT_TRUE(PumpUntil([&] { return w->ProgressBar->Position == 70; }));
+  EXPECT_EQ(70, SendMessageW(w->ProgressBar->Handle, PBM_GETPOS, 0, 0));
+
+  SetEvent(w->release);
+  ASSERT_TRUE(PumpUntil([&] { return w->Notebook->PageIndex == 2; }));
+  EXPECT_TRUE(IsWindowEnabled(w->FinishBitBtn->Handle));
+  EXPECT_FALSE(w->NextBitBtn->Visible);
+  EXPECT_FALSE(w->CancelBitBtn->Visible);
+  EXPECT_FALSE(w->BackBitBtn->Visible);
+  EXPECT_FALSE(GetMenuState(GetSystemMenu(w->Handle, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+  // Now the close box ends the wizard and its background.
+  SendMessageW(w->Handle, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(background->Showing());
+}
+
+TEST_F(Wizard, EmptyTipStartsTheInstallAtTheFirstNext) {
+  StoreLanguage("Deutsch");
+  vel::testing::MessageBoxRecorder boxes;
+  THeldWizard* w = Show<THeldWizard>();
+  SendMessageW(w->NextBitBtn->Handle, BM_CLICK, 0, 0);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(1, w->Notebook->PageIndex);
+  SetEvent(w->release);
+  ASSERT_TRUE(PumpUntil([&] { return w->Notebook->PageIndex == 2; }));
+}
+
+}  // namespace

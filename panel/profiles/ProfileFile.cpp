@@ -112,15 +112,16 @@ bool CheckProfileValue(const ProfileKey& key, const std::wstring& value, std::ve
   return true;
 }
 
-ProfileCheck ProfileCheck::Of(const std::string& path) {
+ProfileCheck ProfileCheck::Of(const std::string& path, const wchar_t* section, bool log) {
   ProfileCheck check;
   const std::wstring widePath = FromSystemCodePage(path);
   check.found_ = CheckFileExists(path) == 1;
   if (!check.found_) {
-    vel::LogFormat(L"profile %s: not found\n", widePath.c_str());
+    if (log) vel::LogFormat(L"profile %s: not found\n", widePath.c_str());
     return check;
   }
   for (const ProfileKey& key : ProfileKeys()) {
+    if (section && std::wcscmp(section, key.section) != 0) continue;
     wchar_t value[kIniValueChars];
     ReadIniString(path, key.section, key.key, value);
     if (!value[0] && key.use != Use::Required) continue;
@@ -132,8 +133,10 @@ ProfileCheck ProfileCheck::Of(const std::string& path) {
     }
     if (!value[0]) why = L"missing or empty";
     check.rejected_.push_back(L"[" + std::wstring(key.section) + L"] " + key.key);
-    vel::LogFormat(L"profile %s: [%s] %s \"%s\" not applied: %s\n", widePath.c_str(), key.section, key.key, value,
-                   why.c_str());
+    if (log) {
+      vel::LogFormat(L"profile %s: [%s] %s \"%s\" not applied: %s\n", widePath.c_str(), key.section, key.key,
+                     value, why.c_str());
+    }
   }
   return check;
 }

@@ -77,9 +77,12 @@ int SaveProfileEntries(const std::string& path, const std::vector<ProfileEntry>&
 // A profile checked whole before anything of it is applied.
 class ProfileCheck {
  public:
-  // Reads and checks every key of the file named by the 8-bit path; each
-  // rejected key is logged with the file, its value and the reason.
-  static ProfileCheck Of(const std::string& path);
+  // Reads and checks every key of the file named by the 8-bit path (of one
+  // section when `section` is given); each rejected key is logged with the
+  // file, its value and the reason unless `log` is false. The LED page takes
+  // its keys of the profile just read with Of(m_strProfileFile, L"LED",
+  // false): the read has logged them already.
+  static ProfileCheck Of(const std::string& path, const wchar_t* section = nullptr, bool log = true);
 
   bool FileFound() const { return found_; }
   // "[EQ] S2", "[Effect] CurrentEffect", ...: each missing, empty (where

@@ -306,6 +306,16 @@ TEST_F(ProfilesTest, ABadKeyIsLoggedAndKeptWhileTheGoodOnesApply) {
     if (key != L"[Virtual7ch1] L") {
       EXPECT_EQ(f->Image(L"VirtualLImage")->Left.Get(), 312);
     }
+    if (key == L"[LED] LEDColor1RGB") {
+      // What the LED page takes of the profile just read, without a second log line.
+      log.Clear();
+      const ProfileCheck led = ProfileCheck::Of(f->m_strProfileFile, L"LED", false);
+      EXPECT_EQ(led.Number(L"LED", L"LEDColor1RGB"), std::nullopt);
+      EXPECT_EQ(led.Number(L"LED", L"LEDColor2RGB"), 2);
+      EXPECT_EQ(led.Number(L"Effect", L"CurrentEffect"), std::nullopt);
+      EXPECT_EQ(led.Rejected(), std::vector<std::wstring>{L"[LED] LEDColor1RGB"});
+      EXPECT_TRUE(log.Lines().empty());
+    }
     EXPECT_EQ(f->Image(L"VirtualRImage")->Left.Get(), 459);
     EXPECT_EQ(f->m_i3DEnable, 1);
     EXPECT_EQ(f->m_iLEDOn, 0);

@@ -222,8 +222,9 @@ class TAudioMainForm : public TForm {
   // RB): its image's, or while the bee demonstration runs the place the
   // speaker goes back to when it stops.
   POINT SpeakerProfilePosition(int speaker);
-  // The bee check box as the form places it.
+  // The bee check box as the form places it, and in the colours of the skin.
   void SetUpBeeCheckBox();
+  void MatchBeeCheckBoxToSkin();
   // Profiles (panel/profiles/ProfilesForm.cpp over panel/profiles/Profiles.h,
   // which gives the result codes).
   int WriteProfile(const std::string& path);

@@ -8,6 +8,8 @@
 //   - the chip's 16-bit register file and ten GPIO lines, driven by the HID
 //     command protocol (select, write data, read, GPIO read/write, and the
 //     empty report that ends a sequence),
+//   - the device's microphone (EmulatedMicrophone.h), present while the
+//     device is plugged,
 //   - the filter driver's control device "\\.\Class#Pellusk&VVVV&PPPP" per
 //     vendor/product ID, which keeps each request and answers the value and
 //     state queries,
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "standins/emudevice/EmulatedMicrophone.h"
 #include "support/DeviceApi.h"
 
 namespace velemu {
@@ -116,6 +119,9 @@ class EmulatedDevice {
   // The table of emulated functions (they reach whichever device is active).
   static const vel::DeviceApi& Table();
 
+  // The microphone and other capture devices (none until added).
+  EmulatedMicrophone& Microphone();
+
   // ---- Chip state ------------------------------------------------------------
   // Of the given HID interface, else of the first one that carries the
   // chip's protocol (kFirstChip).
@@ -182,6 +188,7 @@ class EmulatedDevice {
 
  private:
   Impl* impl_;
+  EmulatedMicrophone* microphone_;
 };
 
 } // namespace velemu

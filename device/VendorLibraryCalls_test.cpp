@@ -283,16 +283,7 @@ TEST_F(DeviceChangeCallback, RemovalFromTheLibrarysThreadReachesTheWindow) {
 
 // --- Configuration from the environment (demo and started programs) --------------
 
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const wchar_t* name, const std::wstring& value) : name_(name) {
-    SetEnvironmentVariableW(name, value.c_str());
-  }
-  ~ScopedEnvironment() { SetEnvironmentVariableW(name_, nullptr); }
-
- private:
-  const wchar_t* name_;
-};
+using vel::testing::ScopedEnvironmentVariable;
 
 std::atomic<UINT32> g_controlEvent{0};
 std::atomic<UINT32> g_controlVid{0};
@@ -315,9 +306,9 @@ TEST(VendorLibStandinEnvironment, ConfigurationFileJournalFileAndControlEvents) 
   wchar_t prefix[64];
   _snwprintf(prefix, 63, L"VelStandinTest%lu_", GetCurrentProcessId());
   prefix[63] = 0;
-  ScopedEnvironment e1(L"VEL_VENDORLIB_CONFIG", config);
-  ScopedEnvironment e2(L"VEL_VENDORLIB_JOURNAL", journal);
-  ScopedEnvironment e3(L"VEL_VENDORLIB_CONTROL", prefix);
+  ScopedEnvironmentVariable e1(L"VEL_VENDORLIB_CONFIG", config.c_str());
+  ScopedEnvironmentVariable e2(L"VEL_VENDORLIB_JOURNAL", journal.c_str());
+  ScopedEnvironmentVariable e3(L"VEL_VENDORLIB_CONTROL", prefix);
 
   EffectDllEntryTable table;
   HMODULE library = nullptr;

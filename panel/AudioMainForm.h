@@ -219,16 +219,23 @@ class TAudioMainForm : public TForm {
   // RB): its image's, or while the bee demonstration runs the place the
   // speaker goes back to when it stops.
   POINT SpeakerProfilePosition(int speaker);
-  // The bee check box as the form places it.
+  // The bee check box as the form places it, and in the colours of the skin.
   void SetUpBeeCheckBox();
-  // Profiles.
-  void LoadDefaultProfile(const wchar_t* folder);
-  void LoadLastProfile(const wchar_t* folder);
-  void SaveLastProfile(const wchar_t* folder);
-  void SaveProfileAs();
-  void OpenProfile();
+  void MatchBeeCheckBoxToSkin();
+  // Profiles (panel/profiles/ProfilesForm.cpp over panel/profiles/Profiles.h,
+  // which gives the result codes).
+  int WriteProfile(const std::string& path);
+  int ReadProfile(const std::string& path);
+  int LoadDefaultProfile(const wchar_t* folder);
+  int LoadLastProfile(const wchar_t* folder);
+  int SaveLastProfile(const wchar_t* folder);
+  int SaveProfileAs();
+  int OpenProfile();
+  void Show3DFlags(int fbm, int enable3D);
   // LED, tray, secondary windows.
   void InitMultiColorLED();
+  void LoadLEDUI();
+  void ApplyLEDPage();
   void TurnLEDOff();
   bool LEDWindowShowing() const;
   void UncheckPluginItems();

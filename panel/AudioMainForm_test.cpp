@@ -69,6 +69,8 @@ class MainFormTest : public ::testing::Test {
   }
 
   testing::TempFolder tmp_;
+  // The window reads and writes its last profile there.
+  testing::ScopedEnvironmentVariable appData_{L"APPDATA", (tmp_.Path() + L"AppData").c_str()};
   testing::MessageBoxRecorder boxes_;
   std::wstring title_;
   std::wstring folder_;

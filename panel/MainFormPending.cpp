@@ -42,14 +42,11 @@ void TAudioMainForm::SetMicVolume(int percent) { Call(L"SetMicVolume", Args(perc
 void TAudioMainForm::ReadMicVolume() { Call(L"ReadMicVolume"); }
 void TAudioMainForm::OnWaveInData(TMessage&) { Call(L"OnWaveInData"); }
 // Virtual 7.1 is in surround/SurroundForm.cpp.
-// Profiles.
-void TAudioMainForm::LoadDefaultProfile(const wchar_t* folder) { Call(L"LoadDefaultProfile", folder); }
-void TAudioMainForm::LoadLastProfile(const wchar_t* folder) { Call(L"LoadLastProfile", folder); }
-void TAudioMainForm::SaveLastProfile(const wchar_t* folder) { Call(L"SaveLastProfile", folder); }
-void TAudioMainForm::SaveProfileAs() { Call(L"SaveProfileAs"); }
-void TAudioMainForm::OpenProfile() { Call(L"OpenProfile"); }
+// Profiles are in profiles/ProfilesForm.cpp.
 // LED, tray, secondary windows.
 void TAudioMainForm::InitMultiColorLED() { Call(L"InitMultiColorLED"); }
+void TAudioMainForm::LoadLEDUI() { Call(L"LoadLEDUI"); }
+void TAudioMainForm::ApplyLEDPage() { Call(L"ApplyLEDPage"); }
 void TAudioMainForm::TurnLEDOff() { Call(L"TurnLEDOff"); }
 bool TAudioMainForm::LEDWindowShowing() const { return false; }  // no LED window in this build
 void TAudioMainForm::UncheckPluginItems() { Call(L"UncheckPluginItems", Args(m_iPluginCount)); }

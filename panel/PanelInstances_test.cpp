@@ -138,3 +138,44 @@ TEST(PanelInstances, DemoStartsLikeAnInstalledPanel) {
   EXPECT_FALSE(Has(demo, L"not applied"));
   EXPECT_FALSE(Has(demo, L"default profile not loaded"));
 }
+
+// The last profile: the installer's exit message makes the demo panel write
+// it, and the next start reads it back and sends it to the device.
+TEST(PanelInstances, TheLastProfileIsWrittenAtExitAndReadAtTheNextStart) {
+  TempFolder temp;
+  ScopedEnvironmentVariable appData(L"APPDATA", (temp.Path() + L"AppData").c_str());
+  CreateDirectoryW((temp.Path() + L"AppData").c_str(), nullptr);
+  const std::wstring profile = temp.Path() + L"AppData\\NRX 47xx Audio\\LastProfile.ini";  // [Install] InstallFolderName
+  const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
+  auto runUntilExitMessage = [&](const std::wstring& journal) {
+    ScopedEnvironmentVariable journalFile(L"VEL_EMUDEVICE_JOURNAL", journal.c_str());
+    CaughtRun run;
+    std::thread runner([&] { run = RunUnderDebugCatch(demoLine, 60000); });
+    EXPECT_NE(WaitForWindow(L"TAudioMainForm", 20000, true), nullptr);
+    vel::BroadcastRegisteredMessage(vel::kMsgAppExitName, 100);
+    runner.join();
+    EXPECT_EQ(run.exitCode, 0);
+    return run;
+  };
+
+  CaughtRun first = runUntilExitMessage(temp.File(L"first.txt"));
+  ASSERT_NE(GetFileAttributesW(profile.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(Has(first, L"LastProfile.ini: read"));
+  const std::string written = ReadFileBytes(profile);
+  for (const char* section : {"[EQ]", "[3D]", "[Effect]", "[Virtual7ch1]", "[LED]"})
+    EXPECT_NE(written.find(section), std::string::npos) << section;
+
+  // The user's last setting: the living-room effect.
+  WritePrivateProfileStringW(L"Effect", L"CurrentEffect", L"4", profile.c_str());
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, profile.c_str());
+  CaughtRun second = runUntilExitMessage(temp.File(L"second.txt"));
+  EXPECT_TRUE(Has(second, L"LastProfile.ini: read"));
+  for (const std::wstring& line : second.strings)
+    EXPECT_EQ(line.find(L"LastProfile.ini: ["), std::wstring::npos) << ToUtf8(line);  // no key rejected
+  // Effect 4 reached the filter driver as value 3.
+  const std::string journal = ReadFileBytes(temp.File(L"second.txt"));
+  EXPECT_NE(journal.find("code=0x08232008 in=[03 00 00 00]"), std::string::npos);
+  wchar_t effect[8] = {};
+  GetPrivateProfileStringW(L"Effect", L"CurrentEffect", L"", effect, 8, profile.c_str());
+  EXPECT_STREQ(effect, L"4");
+}

@@ -5,6 +5,7 @@
 #include "support/LogSink.h"
 #include "support/ProfileString.h"
 #include "support/ScreenClass.h"
+#include "ui/Application.h"
 #include "ui/FormTable.h"
 #include "ui/SysUtils.h"
 
@@ -28,13 +29,6 @@ std::wstring BackgroundPicturePath(const std::wstring& programFolder, const std:
 
 namespace {
 
-std::wstring ModulePath() {
-  std::wstring path(32768, L'\0');
-  DWORD n = GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
-  path.resize(n);
-  return path;
-}
-
 bool IsFile(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -50,7 +44,7 @@ int ReadNumberSetting(const std::wstring& file, const wchar_t* section, const wc
 
 }  // namespace
 
-TBackgroundForm::TBackgroundForm(TComponent* owner) : TBackgroundForm(owner, ModulePath()) {}
+TBackgroundForm::TBackgroundForm(TComponent* owner) : TBackgroundForm(owner, Application->ExeName.Get()) {}
 
 TBackgroundForm::TBackgroundForm(TComponent* owner, const std::wstring& programPath) : TForm(owner) {
   Name = L"BackgroundForm";
@@ -126,7 +120,13 @@ void TBackgroundForm::FormShow(TObject*) {
     vel::LogFormatN(1024, L"***** Background picture %s not loaded: %s *****\n", path.c_str(),
                     vel::ExceptionMessage(std::current_exception()).c_str());
   }
-  if (Wizard) Wizard->Show();
+  if (!Wizard) return;
+  // The background first, then the wizard above it: shown the other way
+  // round the background would paint over the wizard where the window
+  // system does not keep owned windows on top.
+  ShowWindow(Handle, SW_SHOW);
+  UpdateWindow(Handle);
+  Wizard->Show();
 }
 
 void TBackgroundForm::FormClose(TObject*, TCloseAction& action) {

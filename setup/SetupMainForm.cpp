@@ -22,13 +22,6 @@ using namespace vel::setup;
 
 namespace {
 
-std::wstring ModulePath() {
-  std::wstring path(32768, L'\0');
-  DWORD n = GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
-  path.resize(n);
-  return path;
-}
-
 void LogEntry(const wchar_t* method) { vel::LogFormat(L"==> %s\n", method); }
 
 // A language folder name that stays inside the language tree: not empty, not
@@ -75,7 +68,7 @@ void TMainForm::Install() {
 // ---- construction ----
 
 TMainForm::TMainForm(TComponent* owner)
-    : TMainForm(owner, dynamic_cast<TBackgroundForm*>(Application->MainForm.Get()), ModulePath()) {}
+    : TMainForm(owner, dynamic_cast<TBackgroundForm*>(Application->MainForm.Get()), Application->ExeName.Get()) {}
 
 TMainForm::TMainForm(TComponent* owner, TBackgroundForm* background, const std::wstring& programPath)
     : TForm(owner), Background(background) {

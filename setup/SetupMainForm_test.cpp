@@ -353,4 +353,24 @@ TEST_F(Wizard, EmptyTipStartsTheInstallAtTheFirstNext) {
   ASSERT_TRUE(PumpUntil([&] { return w->Notebook->PageIndex == 2; }));
 }
 
+TEST_F(Wizard, MalformedNumberInALanguageIsReportedAndTheWizardStillShows) {
+  StoreLanguage("English");
+  pkg.WriteLanguage(L"English", "LabelNextBtn=Onward\r\nLabelSelectLang=Select,12x\r\nLabelTitle=Setup\r\n");
+  vel::testing::MessageBoxRecorder boxes;
+  Show();
+  ASSERT_EQ(1u, boxes.Boxes().size());
+  EXPECT_NE(std::wstring::npos, boxes.Boxes()[0].text.find(L"'12x' is not a valid integer value"));
+  EXPECT_TRUE(wizard->Showing());
+  // The texts read before the failing item are there; the rest of the show
+  // (putting them on the controls) was skipped.
+  EXPECT_STREQ(L"Onward", wizard->m_Texts[vel::setup::kTextNextBtn].Text);
+  EXPECT_EQ(L"Next >", wizard->NextBitBtn->Caption.Get());  // the design caption
+}
+
+TEST_F(Wizard, CancelOnTheLanguagePageClosesBothWindows) {
+  Show();
+  SendMessageW(wizard->CancelBitBtn->Handle, BM_CLICK, 0, 0);
+  EXPECT_FALSE(background->Showing());
+}
+
 }  // namespace

@@ -23,6 +23,24 @@ std::wstring FromSystemCodePage(std::string_view text) {
   return out;
 }
 
+bool ToSystemCodePageExactly(std::wstring_view text, std::string& out) {
+  out.clear();
+  if (text.empty()) return true;
+  // UTF-8 as the system code page takes neither flag; the round trip below
+  // still catches what it cannot carry.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* used = utf8 ? nullptr : &usedDefault;
+  const int n = WideCharToMultiByte(CP_ACP, flags, text.data(), (int)text.size(), nullptr, 0, nullptr, used);
+  if (n <= 0 || usedDefault) return false;
+  std::string bytes(n, '\0');
+  WideCharToMultiByte(CP_ACP, flags, text.data(), (int)text.size(), bytes.data(), n, nullptr, used);
+  if (usedDefault || FromSystemCodePage(bytes) != text) return false;
+  out = std::move(bytes);
+  return true;
+}
+
 namespace {
 
 // The system takes 8-bit INI paths through a buffer of 256 characters.

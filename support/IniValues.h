@@ -14,6 +14,10 @@ namespace vel {
 // Wide text to and from the system code page (CP_ACP).
 std::string ToSystemCodePage(std::wstring_view text);
 std::wstring FromSystemCodePage(std::string_view text);
+// Wide text to the system code page only when every character survives the
+// trip there and back (no default character, no best-fit substitute): false,
+// and `out` empty, for a name that would be written under another name.
+bool ToSystemCodePageExactly(std::wstring_view text, std::string& out);
 
 // The buffer the programs read one value through: at most 255 characters.
 constexpr DWORD kIniValueChars = 256;

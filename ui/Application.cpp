@@ -117,6 +117,7 @@ bool TApplication::ProcessMessage() {
     terminated_ = true;
     return true;
   }
+  InvalidationBatch batch;  // the handlers' invalidations reach the system after them
   bool handled = false;
   if (OnMessage) {
     try {

@@ -159,8 +159,56 @@ void TControl::SetCaption(std::wstring v) {
   TextChanged();
 }
 
+namespace {
+
+struct PendingInvalidation {
+  HWND window;
+  RECT rect;
+};
+
+thread_local int t_batchDepth = 0;
+thread_local std::vector<PendingInvalidation>* t_pending = nullptr;
+
+// Adds a place to the gathered ones, merged with one it overlaps or touches.
+void Gather(HWND window, const RECT& r) {
+  if (!t_pending) t_pending = new std::vector<PendingInvalidation>;  // one per thread, kept
+  RECT grown = r;
+  InflateRect(&grown, 1, 1);
+  for (PendingInvalidation& p : *t_pending) {
+    RECT meet;
+    if (p.window == window && ::IntersectRect(&meet, &grown, &p.rect)) {
+      ::UnionRect(&p.rect, &p.rect, &r);
+      return;
+    }
+  }
+  t_pending->push_back(PendingInvalidation{window, r});
+}
+
+}  // namespace
+
+InvalidationBatch::InvalidationBatch() { ++t_batchDepth; }
+
+InvalidationBatch::~InvalidationBatch() {
+  // Every batch flushes when it ends: a modal loop inside a handler hands
+  // out messages of its own, and what they change must be painted then.
+  --t_batchDepth;
+  Flush();
+}
+
+void InvalidationBatch::Flush() {
+  if (!t_pending || t_pending->empty()) return;
+  std::vector<PendingInvalidation> pending;
+  pending.swap(*t_pending);
+  for (const PendingInvalidation& p : pending) ::InvalidateRect(p.window, &p.rect, FALSE);
+}
+
 void TControl::InvalidateRect(const RECT& r) {
-  if (parent_ && parent_->HandleAllocated()) ::InvalidateRect(parent_->handle_, &r, FALSE);
+  if (!parent_ || !parent_->HandleAllocated()) return;
+  if (t_batchDepth > 0) {
+    Gather(parent_->handle_, r);
+  } else {
+    ::InvalidateRect(parent_->handle_, &r, FALSE);
+  }
 }
 
 void TControl::Invalidate() {
@@ -169,6 +217,7 @@ void TControl::Invalidate() {
 
 void TControl::Repaint() {
   Invalidate();
+  InvalidationBatch::Flush();
   for (TWinControl* p = parent_; p; p = p->parent_)
     if (p->HandleAllocated()) {
       UpdateWindow(p->handle_);

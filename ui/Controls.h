@@ -32,6 +32,23 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TWinControl;
 
+// While one lives on a thread, the windowless controls' invalidations on that
+// thread are gathered (overlapping ones merged) and handed to the window
+// system when it ends (also a nested one, as in a modal loop inside a
+// handler), or before a control repaints at once.
+// The application holds one around each message it hands out, so a handler
+// that moves and changes several controls reaches the window system once
+// per place, after its own work.
+class InvalidationBatch {
+ public:
+  InvalidationBatch();
+  ~InvalidationBatch();
+  InvalidationBatch(const InvalidationBatch&) = delete;
+  InvalidationBatch& operator=(const InvalidationBatch&) = delete;
+  // Hands what is gathered so far to the window system.
+  static void Flush();
+};
+
 // Notifications a parent window receives from a system control of ours
 // (WM_COMMAND, WM_NOTIFY, WM_HSCROLL, WM_VSCROLL, WM_CTLCOLOR..., WM_DRAWITEM)
 // are handed to that control's WndProc as CN_BASE + the message; a windowed

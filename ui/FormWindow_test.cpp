@@ -152,9 +152,9 @@ TEST(FormWindow, PicturesLabelAndShapeArePaintedAndCaptured) {
   form->Free();
 }
 
-TEST(FormWindow, PostedPressMoveReleasePassTheHookAndReachTheControl) {
+// The picture form on its pictures (blue back, red glass, checker), shown.
+static TPictureForm* ShowPictureForm(const vel::testing::TempFolder& temp) {
   Application->Initialize();
-  vel::testing::TempFolder temp;
   temp.Write(L"back.png", SolidPng(200, 120, 0, 0, 255, 255));
   temp.Write(L"glass.png", SolidPng(40, 40, 255, 0, 0, 128));
   temp.Write(L"checker.png", CheckerPng());
@@ -162,6 +162,49 @@ TEST(FormWindow, PostedPressMoveReleasePassTheHookAndReachTheControl) {
   TPictureForm* form = New<TPictureForm>(Application);
   form->Show();
   Application->ProcessMessages();
+  return form;
+}
+
+// Inside a handler the places to repaint are gathered and handed to the
+// window system when the handler's message is done: nothing is lost, and
+// what changed is painted afterwards (also when a modal loop runs inside).
+TEST(FormWindow, InvalidationsOfAHandlerReachTheWindowAfterIt) {
+  vel::testing::TempFolder temp;
+  TPictureForm* form = ShowPictureForm(temp);
+  const HWND hwnd = form->Handle;
+  auto pending = [&] { return GetUpdateRect(hwnd, nullptr, FALSE) != FALSE; };
+  ValidateRect(hwnd, nullptr);
+  {
+    InvalidationBatch outer;
+    form->Swatch->Left = 152;
+    form->Swatch->Left = 154;
+    EXPECT_FALSE(pending()) << "handed over before the handler ended";
+    {
+      InvalidationBatch inner;  // as a modal loop's message inside the handler
+      form->Swatch->Left = 156;
+    }
+    EXPECT_TRUE(pending()) << "a message handed out inside the handler has its changes painted";
+    RECT update{};
+    GetUpdateRect(hwnd, &update, FALSE);
+    EXPECT_LE(update.left, 150);  // the old place and every new one, in one rectangle
+    EXPECT_GE(update.right, 156 + 30);
+  }
+  // A posted message's handler: painted once the queue has been worked off.
+  PostMessageW(hwnd, WM_NULL, 0, 0);
+  Application->OnMessage = [&](MSG& msg, bool&) {
+    if (msg.message == WM_NULL && msg.hwnd == hwnd) form->Swatch->Left = 150 - 100;
+  };
+  Application->ProcessMessages();
+  Application->OnMessage = nullptr;
+  EXPECT_FALSE(pending()) << "not painted after the handler";
+  Capture c = PrintToBitmap(hwnd);
+  EXPECT_TRUE(Near(c.At(65, 25), 0xFFFF00));
+  form->Free();
+}
+
+TEST(FormWindow, PostedPressMoveReleasePassTheHookAndReachTheControl) {
+  vel::testing::TempFolder temp;
+  TPictureForm* form = ShowPictureForm(temp);
   HWND hwnd = form->Handle;
 
   std::vector<UINT> hooked;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <cwctype>
+#include <list>
+#include <mutex>
 
 #include "ui/Bmp.h"
 #include "ui/Png.h"
@@ -231,6 +233,68 @@ void TPicture::Set(std::shared_ptr<TGraphic> graphic) {
   if (OnChange) OnChange();
 }
 
+namespace vel {
+namespace {
+
+// Decoded pictures by path, file size and last-write time, so that showing a
+// picture again (a button's state, a page tab) does not read and decode its
+// file again. A file changed on disk has another size or time and is read
+// anew. The graphics are never edited in place, so one can be shared.
+class PictureCache {
+ public:
+  struct Key {
+    std::wstring path;
+    ULONGLONG size = 0;
+    FILETIME written{};
+    bool operator==(const Key& o) const {
+      return size == o.size && written.dwLowDateTime == o.written.dwLowDateTime &&
+             written.dwHighDateTime == o.written.dwHighDateTime && path == o.path;
+    }
+  };
+
+  // The key of a file as it is on disk now; false when it cannot be asked.
+  static bool KeyOf(const std::wstring& path, Key& key) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    key.path = path;
+    key.size = (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    key.written = data.ftLastWriteTime;
+    return true;
+  }
+
+  std::shared_ptr<TGraphic> Find(const Key& key) {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (!(it->first == key)) continue;
+      entries_.splice(entries_.begin(), entries_, it);  // most recently used first
+      return entries_.front().second;
+    }
+    return nullptr;
+  }
+
+  void Keep(const Key& key, std::shared_ptr<TGraphic> graphic) {
+    std::lock_guard<std::mutex> hold(lock_);
+    entries_.remove_if([&](const Entry& e) { return e.first.path == key.path; });  // an older version of it
+    entries_.emplace_front(key, std::move(graphic));
+    if (entries_.size() > kEntries) entries_.pop_back();
+  }
+
+ private:
+  static constexpr size_t kEntries = 256;  // a skin has about 200 pictures
+  using Entry = std::pair<Key, std::shared_ptr<TGraphic>>;
+  std::mutex lock_;
+  std::list<Entry> entries_;
+};
+
+PictureCache& Pictures() {
+  static PictureCache* cache = new PictureCache;  // lives as long as the process
+  return *cache;
+}
+
+}  // namespace
+}  // namespace vel
+
 void TPicture::LoadFromFile(const std::wstring& path) {
   size_t dot = path.find_last_of(L'.');
   size_t slash = path.find_last_of(L"\\/");
@@ -243,16 +307,29 @@ void TPicture::LoadFromFile(const std::wstring& path) {
     return;
   }
   if (ext != L"bmp" && ext != L"png") throw EInvalidGraphic(L"Unknown picture file extension (." + ext + L")");
+  vel::PictureCache::Key key;
+  const bool cacheable = vel::PictureCache::KeyOf(path, key);
+  if (cacheable) {
+    if (std::shared_ptr<TGraphic> known = vel::Pictures().Find(key)) {
+      Set(std::move(known));
+      return;
+    }
+  }
   std::string bytes = vel::ReadWholeFile(path);
+  std::shared_ptr<TGraphic> graphic;
   try {
     if (ext == L"png") {
-      Set(std::make_shared<TPngImage>(vel::DecodePng(bytes.data(), bytes.size())));
+      graphic = std::make_shared<TPngImage>(vel::DecodePng(bytes.data(), bytes.size()));
     } else {
-      Set(std::make_shared<TBitmap>(vel::DecodeBmp(bytes.data(), bytes.size())));
+      graphic = std::make_shared<TBitmap>(vel::DecodeBmp(bytes.data(), bytes.size()));
     }
   } catch (const vel::ImageFormatError& e) {
     throw EInvalidGraphic(L"Picture \"" + path + L"\" is not valid: " + vel::Widen(e.what()));
   }
+  // Kept under the key read before the file: a file written in between is
+  // read again next time.
+  if (cacheable && key.size == bytes.size()) vel::Pictures().Keep(key, graphic);
+  Set(std::move(graphic));
 }
 
 void TPicture::LoadFromResourceName(HINSTANCE instance, const std::wstring& name) {

@@ -10,6 +10,7 @@
 #include "ui/Graphics.h"
 #include "ui/Png.h"
 #include "ui/SysUtils.h"
+#include "ui/WindowCapture.h"
 #include "ui/testing/PngWriter.h"
 
 using vel::testing::EncodePng;
@@ -310,4 +311,40 @@ TEST(PictureLoading, FileErrorsAreThePlatformsErrorsAndKeepThePicture) {
   EXPECT_EQ(before, picture.Graphic()); // failed loads leave the picture alone
   // Errors are vel::PlatformError, so the barriers report their text.
   EXPECT_THROW(picture.LoadFromFile(bad), vel::PlatformError);
+}
+
+// A picture shown again is not read and decoded again; a file changed on disk
+// (in size, or in its last-write time) is.
+TEST(PictureLoading, DecodedPicturesAreKeptUntilTheFileChanges) {
+  vel::testing::TempFolder temp;
+  const std::wstring path = temp.File(L"tab.bmp");
+  auto write = [&](int width, uint32_t colour) {
+    vel::WindowCapture picture;
+    picture.width = width;
+    picture.height = 2;
+    picture.pixels.assign(size_t(width) * 2, colour);
+    ASSERT_TRUE(vel::SaveCaptureBmp(picture, path));
+  };
+  write(2, 0x808080);
+  TPicture first, second;
+  first.LoadFromFile(path);
+  second.LoadFromFile(path);
+  EXPECT_EQ(first.Graphic(), second.Graphic()) << "the same file decoded twice";
+
+  write(3, 0x808080);  // another size on disk
+  second.LoadFromFile(path);
+  EXPECT_EQ(3, second.Width());
+
+  TGraphic* before = second.Graphic();
+  write(3, 0x101010);  // the same size, written later
+  HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FILETIME later;
+  GetSystemTimeAsFileTime(&later);
+  later.dwHighDateTime += 1;  // well after the earlier write, whatever the clock's grain
+  SetFileTime(file, nullptr, nullptr, &later);
+  CloseHandle(file);
+  TPicture third;
+  third.LoadFromFile(path);
+  EXPECT_NE(before, third.Graphic());
 }

@@ -2,6 +2,32 @@
 
 namespace vel {
 
+namespace {
+
+// The system prints a window without its child windows: each visible child
+// is printed on its own and laid over its place, bottom-most first, its own
+// children after it. `origin` is the screen point of the capture's corner.
+void PrintChildren(HWND parent, HDC target, POINT origin) {
+  for (HWND child = GetWindow(GetWindow(parent, GW_CHILD), GW_HWNDLAST); child; child = GetWindow(child, GW_HWNDPREV)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) continue;
+    HDC dc = CreateCompatibleDC(target);
+    HBITMAP bmp = CreateCompatibleBitmap(target, w, h);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    PrintWindow(child, dc, 0);
+    BitBlt(target, r.left - origin.x, r.top - origin.y, w, h, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    PrintChildren(child, target, origin);
+  }
+}
+
+}  // namespace
+
 WindowCapture CaptureWindow(HWND hwnd, bool clientOnly) {
   WindowCapture c;
   RECT r{};
@@ -33,6 +59,9 @@ WindowCapture CaptureWindow(HWND hwnd, bool clientOnly) {
   GetWindowThreadProcessId(hwnd, &owner);
   if (owner == GetCurrentProcessId()) {
     PrintWindow(hwnd, mem, clientOnly ? PW_CLIENTONLY : 0);
+    POINT origin{r.left, r.top};
+    if (clientOnly) ClientToScreen(hwnd, &origin);
+    PrintChildren(hwnd, mem, origin);
   } else {
     // Another process's window does not print into this process's memory:
     // its pixels are taken from the screen, where it must lie on top.

@@ -117,6 +117,7 @@ void TAudioMainForm::ApplySkin() {
   JournalCall(L"ApplySkin()");
   ApplySkinImages(*this, m_SkinImage, ViewStateOf(*this), PictureFolder(*this));
   ApplyLEDSkin();
+  MatchBeeCheckBoxToSkin();
   if (ConfigNumber(*this, L"Skin", L"RegionCut") != 0) {
     LoadWindowRegion(ToSystemCodePage(PictureFolder(*this) + L"MainForm_Frame.rgn"));
   } else {

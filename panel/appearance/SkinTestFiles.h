@@ -38,6 +38,18 @@ inline std::string SolidBmp(int w, int h, COLORREF colour) {
   return bytes;
 }
 
+// The AudioConfig.cfg of a test program folder (UTF-8): the title, the
+// profile folder name, the "Test" skin folder with no region, no default
+// profile.
+inline std::wstring MainFormConfig(const std::wstring& title, const std::wstring& profileFolder,
+                                   const wchar_t* oldVersion = L"0") {
+  return L"[Install]\r\nInstallAppTitle=" + title + L"\r\nInstallFolderName=" + profileFolder +
+         L"\r\nInstallIconFileName=missing.ico\r\n"
+         L"[Skin]\r\nSkinFolderName=Skin\r\nRegionCut=0\r\n[Simple]\r\nEnable=0\r\n"
+         L"[Language]\r\nLanguageFolderName=Language\r\n[Version]\r\nOldVersion=" + oldVersion +
+         L"\r\nDefaultIni=0\r\n";
+}
+
 // The keys a skin cannot do without, in 8-bit text.
 inline std::string MinimalSkinSetting() {
   return "[EQ]\r\nEQSlider=184,120\r\n[Mic]\r\nMicSlider=150,200\r\nMicProgressLength=100\r\n"

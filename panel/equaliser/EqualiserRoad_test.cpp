@@ -36,11 +36,7 @@ class EqualiserRoadTest : public ::testing::Test {
     device_.Add47xx();
     device_.Activate();
     title_ = L"VelEqRoad" + std::to_wstring(GetCurrentProcessId());
-    const std::wstring config = L"[Install]\r\nInstallAppTitle=" + title_ +
-                                L"\r\nInstallFolderName=VelEqRoadProfiles\r\nInstallIconFileName=missing.ico\r\n"
-                                L"[Skin]\r\nSkinFolderName=Skin\r\nRegionCut=0\r\n[Simple]\r\nEnable=0\r\n"
-                                L"[Language]\r\nLanguageFolderName=Language\r\n[Version]\r\nOldVersion=12\r\n"
-                                L"DefaultIni=0\r\n";
+    const std::wstring config = skintest::MainFormConfig(title_, L"VelEqRoadProfiles", L"12");
     tmp_.Write(L"AudioConfig.cfg", testing::ToUtf8(config));
     tmp_.Write(L"Skin\\Test\\SkinSetting.ini", skintest::MinimalSkinSetting());
     MainFormEnv().exePath = [this] { return tmp_.File(L"velpanel.exe"); };
@@ -94,6 +90,8 @@ class EqualiserRoadTest : public ::testing::Test {
 
   velemu::EmulatedDevice device_;
   testing::TempFolder tmp_;
+  // The window reads and writes its last profile there.
+  testing::ScopedEnvironmentVariable appData_{L"APPDATA", (tmp_.Path() + L"AppData").c_str()};
   testing::MessageBoxRecorder boxes_;
   std::wstring title_;
   POINT cursor_{0, 0};
@@ -216,8 +214,10 @@ TEST_F(EqualiserRoadTest, DISABLED_Benchmark) {
   constexpr int kMoves = 400;
   device_.SetRecordLimit(1000);
   using Clock = std::chrono::steady_clock;
-  Clock::time_point closed{};
+  Clock::time_point writing{}, closed{};
   MainFormJournal previous = SetMainFormJournal([&](const std::wstring& call) {
+    if (call.rfind(L"WriteEQBand(", 0) == 0) writing = Clock::now();
+
     if (call.rfind(L"StoreEQPreset(", 0) == 0) closed = Clock::now();
   });
   // The same reports straight to the emulated device: both opens, the
@@ -237,7 +237,7 @@ TEST_F(EqualiserRoadTest, DISABLED_Benchmark) {
   };
   // Panel moves and direct writes take turns, so both meet the same load.
   Post(WM_LBUTTONDOWN, 45, 170);
-  std::vector<double> panelTimes, directTimes;
+  std::vector<double> panelTimes, directTimes, dispatchTimes, wholeTimes;
   for (int i = 0; i < kMoves; ++i) {
     const Clock::time_point start = Clock::now();
     direct(i);
@@ -248,7 +248,9 @@ TEST_F(EqualiserRoadTest, DISABLED_Benchmark) {
     const Clock::time_point posted = Clock::now();
     PostMessageW(form_->Handle, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(45, y));
     Application->ProcessMessages();  // the move, then the repaint (not counted)
+    wholeTimes.push_back(std::chrono::duration<double, std::micro>(Clock::now() - posted).count());
     panelTimes.push_back(std::chrono::duration<double, std::micro>(closed - posted).count());
+    dispatchTimes.push_back(std::chrono::duration<double, std::micro>(writing - posted).count());
   }
   Post(WM_LBUTTONUP, 45, 110);
   SetMainFormJournal(previous);
@@ -261,6 +263,8 @@ TEST_F(EqualiserRoadTest, DISABLED_Benchmark) {
   const double p = median(panelTimes), d = median(directTimes);
   std::printf("equaliser slider move (median of %d): panel %.1f us, direct %.1f us, ratio %.2f (goal <= 1.2)\n",
               kMoves, p, d, p / d);
+  std::printf("  of the panel's time: %.1f us from the posted move to the band write\n", median(dispatchTimes));
+  std::printf("  the whole move with the preset's display and the repaint: %.1f us\n", median(wholeTimes));
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include "panel/AudioMainForm.h"
 #include "panel/surround/Surround.h"
 #include "support/LogSink.h"
+#include "ui/Bmp.h"
 #include "ui/MediaPlayer.h"
+#include "ui/Png.h"
 #include "ui/StdWinCtrls.h"
+#include "ui/SysUtils.h"
 
 namespace vel::panel {
 
@@ -181,6 +184,31 @@ void TAudioMainForm::SetUpBeeCheckBox() {
   if (!box) return;
   box->SetBounds(612, 392, 97, 17);
   box->Caption = L"Bee";
+}
+
+// The check box is a system control that fills its own background: it takes
+// the colour of the page's picture where it lies, and a text colour that
+// reads on it.
+void TAudioMainForm::MatchBeeCheckBoxToSkin() {
+  auto* box = Component<TCheckBox>(L"BeeCheckBox");
+  TImage* page = Image(L"Back_Virtual7p1Image");
+  const SkinImageRecord& record = SkinRecord(L"Back_Virtual7p1Image");
+  if (!box || !page || !record.file[0]) return;
+  const std::wstring file = FromSystemCodePage(m_strExeDir) + m_Config.SkinFolderName + L"\\" +
+                            m_szResolutionFolder + m_szSkin + L"\\" + record.file;
+  try {
+    const std::string bytes = ReadWholeFile(file);
+    const bool png = file.size() > 4 && _wcsicmp(file.c_str() + file.size() - 4, L".png") == 0;
+    const RgbaImage picture = png ? DecodePng(bytes.data(), bytes.size()) : DecodeBmp(bytes.data(), bytes.size());
+    const int x = box->Left - page->Left, y = box->Top + box->Height / 2 - page->Top;
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return;
+    const uint8_t* p = picture.At(x, y);
+    box->ParentColor = false;
+    box->Color = (TColor)RGB(p[0], p[1], p[2]);
+    box->Font->Color = p[0] * 3 + p[1] * 6 + p[2] < 1280 ? clWhite : clBlack;
+  } catch (const std::exception& e) {
+    vel::LogFormat(L"bee check box keeps its colour: %hs\n", e.what());
+  }
 }
 
 }  // namespace vel::panel

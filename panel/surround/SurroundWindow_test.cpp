@@ -238,6 +238,7 @@ TEST_F(SurroundWindowTest, BeeDemonstration) {
   OpenPage();
   auto* box = form_->Component<TCheckBox>(L"BeeCheckBox");
   ASSERT_TRUE(box->Visible.Get());  // the sample configuration has the bee
+  EXPECT_TRUE(IsWindowVisible(box->Handle));
   POINT start[kSpeakerCount];
   for (int i = 0; i < kSpeakerCount; ++i) start[i] = At(i);
   const SpeakerPolarRecord rs = form_->m_Speakers[5];

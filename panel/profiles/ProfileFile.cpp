@@ -1,0 +1,219 @@
+#include "panel/profiles/ProfileFile.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <cwchar>
+
+#include "panel/MainFormRules.h"
+#include "support/IniValues.h"
+#include "support/LogSink.h"
+#include "ui/SysUtils.h"
+
+namespace vel::panel {
+
+namespace {
+
+using Kind = ProfileValueKind;
+using Use = ProfileKeyUse;
+
+constexpr int kGainMax = 0xFFF;
+constexpr int kColourMax = 0xFFFFFF;
+
+std::wstring Id(const wchar_t* section, const wchar_t* key) { return std::wstring(section) + L"/" + key; }
+
+std::wstring Hex(int v) {
+  wchar_t b[16];
+  std::swprintf(b, 16, L"0x%X", (unsigned)v);
+  return b;
+}
+
+// The system's profile cache holds files it has read or written; this writes
+// the cached copy out and forgets it.
+void ReleaseCachedProfile(const std::wstring& path) { WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str()); }
+
+}  // namespace
+
+const std::vector<ProfileKey>& ProfileKeys() {
+  static const std::vector<ProfileKey> keys = [] {
+    std::vector<ProfileKey> k;
+    for (const wchar_t* s : {L"S1", L"S2", L"S3", L"S4"}) k.push_back({L"EQ", s, Kind::EqPreset, 0, kGainMax, Use::Required});
+    for (const wchar_t* s : {L"LeftAlpha", L"LeftBeta", L"RightAlpha", L"RightBeta"})
+      k.push_back({L"3D", s, Kind::Number, 0, 15, Use::Unread});
+    k.push_back({L"3D", L"FBM", Kind::Number, 0, 1, Use::Unread});
+    k.push_back({L"3D", L"3DEN", Kind::Number, 0, 1, Use::Required});
+    k.push_back({L"Effect", L"CurrentEffect", Kind::Number, 1, 5, Use::Required});
+    for (const wchar_t* s : {L"C", L"L", L"LS", L"LB", L"RB", L"RS", L"SUB", L"R"})
+      k.push_back({L"Virtual7ch1", s, Kind::Place, INT_MIN, INT_MAX, Use::Required});
+    k.push_back({L"Virtual7ch1", L"7ch1EN", Kind::Number, 0, 1, Use::Required});
+    k.push_back({L"LED", L"LEDON", Kind::Number, 0, 1, Use::Optional});
+    k.push_back({L"LED", L"LEDPageMode", Kind::Number, INT_MIN, INT_MAX, Use::Optional});
+    k.push_back({L"LED", L"LEDOff", Kind::Number, 0, 1, Use::Optional});
+    k.push_back({L"LED", L"LEDSingleColor", Kind::Number, 0, 1, Use::Optional});
+    k.push_back({L"LED", L"LEDEffectMode", Kind::Number, 0, 3, Use::Optional});
+    for (const wchar_t* s : {L"LEDBreatheSpeed", L"LEDRainbowSpeed", L"LEDMultiBreatheSpeed"})
+      k.push_back({L"LED", s, Kind::Number, 1, 255, Use::Optional});
+    for (const wchar_t* s : {L"LEDBreatheSliderPos", L"LEDRainbowSliderPos", L"LEDMultiBreatheSliderPos"})
+      k.push_back({L"LED", s, Kind::Number, INT_MIN, INT_MAX, Use::Optional});
+    for (const wchar_t* s : {L"LEDSingleColorRGB", L"LEDBreatheColorRGB", L"LEDColor1RGB", L"LEDColor2RGB",
+                             L"LEDColor3RGB", L"LEDColor4RGB", L"LEDColor5RGB", L"LEDColor6RGB", L"LEDColor7RGB"})
+      k.push_back({L"LED", s, Kind::Number, 0, kColourMax, Use::Optional});
+    k.push_back({L"LED", L"LEDFastRightSide", Kind::Number, 0, 1, Use::Optional});
+    return k;
+  }();
+  return keys;
+}
+
+std::wstring FormatEqPresetValue(const uint16_t gains[5], int eqEnable) {
+  wchar_t b[96];
+  std::swprintf(b, 96, L"0x%X,0x%X,0x%X,0x%X,0x%X,%d", gains[0], gains[1], gains[2], gains[3], gains[4], eqEnable);
+  return b;
+}
+
+std::wstring FormatPlaceValue(int left, int top) { return std::to_wstring(left) + L"," + std::to_wstring(top); }
+
+bool CheckProfileValue(const ProfileKey& key, const std::wstring& value, std::vector<std::wstring>& fields,
+                       int& number, std::wstring& why) {
+  fields.clear();
+  number = 0;
+  if (value.empty()) {
+    why = L"empty";
+    return false;
+  }
+  int wanted = 1;
+  if (key.kind == Kind::EqPreset) wanted = 6;
+  if (key.kind == Kind::Place) wanted = 2;
+  // One slot more than wanted shows a value with too many fields.
+  std::vector<FieldSlot> slots(wanted + 1);
+  const int count = SplitFields(value.c_str(), slots.data(), wanted + 1);
+  if (count != wanted) {
+    why = L"has " + std::to_wstring(count > wanted ? wanted + 1 : count) + (count > wanted ? L" or more" : L"") +
+          L" fields, not " + std::to_wstring(wanted);
+    return false;
+  }
+  for (int i = 0; i < wanted; ++i) {
+    int v = 0;
+    try {
+      v = StrToInt(slots[i]);
+    } catch (const EConvertError&) {
+      why = L"'" + std::wstring(slots[i]) + L"' is not a number";
+      return false;
+    }
+    int lo = key.min, hi = key.max;
+    if (key.kind == Kind::EqPreset && i == 5) lo = 0, hi = 1;  // EQ-EN
+    if (v < lo || v > hi) {
+      why = std::wstring(slots[i]) + L" is outside " + (hi > 255 && hi != INT_MAX ? Hex(lo) + L".." + Hex(hi)
+                                                                                  : std::to_wstring(lo) + L".." + std::to_wstring(hi));
+      return false;
+    }
+    if (i == 0) number = v;
+    fields.emplace_back(slots[i]);
+  }
+  return true;
+}
+
+ProfileCheck ProfileCheck::Of(const std::string& path, const wchar_t* section, bool log) {
+  ProfileCheck check;
+  const std::wstring widePath = FromSystemCodePage(path);
+  check.found_ = CheckFileExists(path) == 1;
+  if (!check.found_) {
+    if (log) vel::LogFormat(L"profile %s: not found\n", widePath.c_str());
+    return check;
+  }
+  for (const ProfileKey& key : ProfileKeys()) {
+    if (section && std::wcscmp(section, key.section) != 0) continue;
+    wchar_t value[kIniValueChars];
+    ReadIniString(path, key.section, key.key, value);
+    if (!value[0] && key.use != Use::Required) continue;
+    Accepted accepted;
+    std::wstring why;
+    if (CheckProfileValue(key, value, accepted.fields, accepted.number, why)) {
+      check.accepted_[Id(key.section, key.key)] = std::move(accepted);
+      continue;
+    }
+    if (!value[0]) why = L"missing or empty";
+    check.rejected_.push_back(L"[" + std::wstring(key.section) + L"] " + key.key);
+    if (log) {
+      vel::LogFormat(L"profile %s: [%s] %s \"%s\" not applied: %s\n", widePath.c_str(), key.section, key.key,
+                     value, why.c_str());
+    }
+  }
+  return check;
+}
+
+std::optional<int> ProfileCheck::Number(const wchar_t* section, const wchar_t* key) const {
+  auto it = accepted_.find(Id(section, key));
+  if (it == accepted_.end()) return std::nullopt;
+  return it->second.number;
+}
+
+std::optional<std::vector<std::wstring>> ProfileCheck::EqFields(int preset) const {
+  auto it = accepted_.find(Id(L"EQ", (L"S" + std::to_wstring(preset)).c_str()));
+  if (it == accepted_.end()) return std::nullopt;
+  return it->second.fields;
+}
+
+std::optional<std::vector<std::wstring>> ProfileCheck::PlaceFields(const wchar_t* key) const {
+  auto it = accepted_.find(Id(L"Virtual7ch1", key));
+  if (it == accepted_.end()) return std::nullopt;
+  return it->second.fields;
+}
+
+int SaveProfileEntries(const std::string& path, const std::vector<ProfileEntry>& entries) {
+  const std::wstring target = FromSystemCodePage(path);
+  const size_t slash = target.find_last_of(L"\\/");
+  // The temporary name is longer than the target: both must pass the
+  // profile functions' 256-character limit.
+  const std::wstring temp = target + L".saving";
+  std::string tempPath;
+  if (target.empty() || slash == std::wstring::npos || !ToSystemCodePageExactly(temp, tempPath) ||
+      tempPath.size() >= 256) {
+    vel::LogFormat(L"profile %s not saved: the path cannot be used\n", target.c_str());
+    return 1;
+  }
+  auto fail = [&](int code, const wchar_t* what) {
+    const DWORD error = GetLastError();
+    ReleaseCachedProfile(temp);
+    SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(temp.c_str());
+    vel::LogFormat(L"profile %s not saved: %s (error %lu); the old file is kept\n", target.c_str(), what, error);
+    return code;
+  };
+
+  // Start from the old file, or from nothing.
+  ReleaseCachedProfile(temp);
+  SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(temp.c_str());
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return fail(4, L"the file is read-only");
+  }
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (!CopyFileW(target.c_str(), temp.c_str(), FALSE)) return fail(2, L"no temporary copy");
+    SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+  } else {
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return fail(2, L"no temporary file");
+    CloseHandle(h);
+  }
+
+  for (const ProfileEntry& e : entries)
+    if (!WriteIniString(tempPath, e.section, e.key, e.value.c_str())) return fail(3, L"a value was not written");
+  ReleaseCachedProfile(temp);
+  // Complete only when every value reads back from the disk.
+  for (const ProfileEntry& e : entries) {
+    wchar_t back[kIniValueChars];
+    ReadIniString(tempPath, e.section, e.key, back);
+    if (e.value != back) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return fail(3, (std::wstring(L"[") + e.section + L"] " + e.key + L" did not read back").c_str());
+    }
+  }
+  ReleaseCachedProfile(temp);
+  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return fail(4, L"the old file could not be replaced");
+  return 0;
+}
+
+}  // namespace vel::panel

@@ -345,7 +345,7 @@ void TAudioMainForm::RunStartupSteps() {
   m_hDeviceNotify = RegisterDeviceNotificationW(Handle, &filter, DEVICE_NOTIFY_ALL_INTERFACE_CLASSES);
   // 27. The capture endpoint is not held past the start-up.
   if (m_pCaptureEndpoint) {
-    static_cast<IUnknown*>(m_pCaptureEndpoint)->Release();
+    m_pCaptureEndpoint->Release();
     m_pCaptureEndpoint = nullptr;
   }
   // 28.

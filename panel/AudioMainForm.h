@@ -7,6 +7,7 @@
 // feature pages that are still to come in MainFormPending.cpp.
 #include <windows.h>
 #include <mmsystem.h>
+#include <mmdeviceapi.h>
 #include <unknwn.h>
 
 #include <functional>
@@ -183,17 +184,20 @@ class TAudioMainForm : public TForm {
   void Show3DValues();
   void D3ResetImageClick(TObject* sender);
   void D3ResetLabelClick(TObject* sender);
-  // Microphone.
+  // Microphone (panel/microphone/MicrophoneForm.cpp over
+  // panel/microphone/Microphone.h, which gives the result codes).
   void StartMicStartup();
-  void StartMicMeter();
+  IMMDevice* FindCaptureEndpoint(WORD vid, WORD pid);
+  void ResetMicState();
+  int SetMicVolume(int percent);
+  int ReadMicVolume();
+  int ReadMicBoostMute();
+  int RefreshMic();
+  int SetMicMute(int on);
+  int SetMicBoost(int on);
+  int SetMicMonitor(int on);
+  int StartMicMeter();
   void StopMicMeter();
-  void* FindCaptureEndpoint(WORD vid, WORD pid);
-  void RefreshMic();
-  void SetMicBoost(int on);
-  void SetMicMute(int on);
-  void SetMicMonitor(int on);
-  void SetMicVolume(int percent);
-  void ReadMicVolume();
   void OnWaveInData(TMessage& message);
   // Virtual 7.1 (panel/surround/SurroundForm.cpp over panel/surround/Surround.h).
   void ComputeVirtual71(SpeakerPolarRecord* records, BYTE* block);
@@ -245,7 +249,7 @@ class TAudioMainForm : public TForm {
   // ---- Members, in declaration order. ----
   std::string m_strExeDir;
   HANDLE m_hHidDevice = nullptr;
-  void* m_pCaptureEndpoint = nullptr;
+  IMMDevice* m_pCaptureEndpoint = nullptr;
   HWAVEIN m_hWaveIn = nullptr;
   WAVEFORMATEX m_WaveFormat{};
   HDEVNOTIFY m_hDeviceNotify = nullptr;

@@ -23,9 +23,9 @@ std::wstring N(long long v) { return std::to_wstring(v); }
 // The pauses of an arrival (the window waits, as the device settles).
 void ArrivalPause() { Sleep(100); }
 
-void ReleaseEndpoint(void*& endpoint) {
+void ReleaseEndpoint(IMMDevice*& endpoint) {
   if (!endpoint) return;
-  static_cast<IUnknown*>(endpoint)->Release();
+  endpoint->Release();
   endpoint = nullptr;
 }
 
@@ -99,8 +99,13 @@ void TAudioMainForm::OnDeviceArrival(const DEV_BROADCAST_HDR*) {
       m_bEndpointFound = 1;
     }
   }
+  // Mute and monitoring go off, and the switches show it.
   SetMicMute(0);
   SetMicMonitor(0);
+  m_iMicMute = 1;
+  ToggleImageButton(kTagMicMute, &m_iMicMute);
+  m_iMicMonitor = 1;
+  ToggleImageButton(kTagMicMonitor, &m_iMicMonitor);
   if (TImage* progress = Image(L"MicProgressImage")) progress->Width = 0;
   // The device found at start-up is still held: nothing to detect.
   if (m_hHidDevice) return;
@@ -147,7 +152,7 @@ void TAudioMainForm::OnDeviceRemoveComplete(const DEV_BROADCAST_HDR* broadcast) 
   vel::CloseDeviceHandle(m_hHidDevice);
   m_hHidDevice = nullptr;
   ReleaseEndpoint(m_pCaptureEndpoint);
-  m_hWaveIn = nullptr;  // the capture itself belongs to the level meter
+  if (m_hWaveIn) StopMicMeter();  // no capture is left running without its handle
   if (m_hLEDThread) {
     CloseHandle(m_hLEDThread);
     m_hLEDThread = nullptr;

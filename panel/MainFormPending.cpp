@@ -28,19 +28,7 @@ void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
 // Equaliser.
 // (The equaliser is in EqualiserForm.cpp.)
 // 3D and effects are in sound3d/Sound3DForm.cpp.
-// Microphone.
-void TAudioMainForm::StartMicStartup() { Call(L"StartMicStartup"); }
-void TAudioMainForm::StartMicMeter() { Call(L"StartMicMeter"); }
-void TAudioMainForm::StopMicMeter() { Call(L"StopMicMeter"); }
-// The device's capture endpoint: none is found until the microphone endpoint is built.
-void* TAudioMainForm::FindCaptureEndpoint(WORD vid, WORD pid) { Call(L"FindCaptureEndpoint", Args(vid, pid)); return nullptr; }
-void TAudioMainForm::RefreshMic() { Call(L"RefreshMic"); }
-void TAudioMainForm::SetMicBoost(int on) { Call(L"SetMicBoost", Args(on)); }
-void TAudioMainForm::SetMicMute(int on) { Call(L"SetMicMute", Args(on)); }
-void TAudioMainForm::SetMicMonitor(int on) { Call(L"SetMicMonitor", Args(on)); }
-void TAudioMainForm::SetMicVolume(int percent) { Call(L"SetMicVolume", Args(percent)); }
-void TAudioMainForm::ReadMicVolume() { Call(L"ReadMicVolume"); }
-void TAudioMainForm::OnWaveInData(TMessage&) { Call(L"OnWaveInData"); }
+// The microphone is in microphone/MicrophoneForm.cpp.
 // Virtual 7.1 is in surround/SurroundForm.cpp.
 // Profiles are in profiles/ProfilesForm.cpp.
 // LED, tray, secondary windows.

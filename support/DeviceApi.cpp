@@ -26,6 +26,23 @@ DeviceApi MakeRealTable() {
   api.CreateFileW = ::CreateFileW;
   api.DeviceIoControl = ::DeviceIoControl;
   api.CloseHandle = ::CloseHandle;
+  api.DirectSoundCaptureEnumerateW = ::DirectSoundCaptureEnumerateW;
+  api.CoCreateInstance = ::CoCreateInstance;
+  api.mixerGetNumDevs = ::mixerGetNumDevs;
+  api.mixerOpen = ::mixerOpen;
+  api.mixerClose = ::mixerClose;
+  api.mixerGetLineInfoW = ::mixerGetLineInfoW;
+  api.mixerGetLineControlsW = ::mixerGetLineControlsW;
+  api.mixerGetControlDetailsW = ::mixerGetControlDetailsW;
+  api.mixerSetControlDetails = ::mixerSetControlDetails;
+  api.waveInOpen = ::waveInOpen;
+  api.waveInClose = ::waveInClose;
+  api.waveInPrepareHeader = ::waveInPrepareHeader;
+  api.waveInUnprepareHeader = ::waveInUnprepareHeader;
+  api.waveInAddBuffer = ::waveInAddBuffer;
+  api.waveInStart = ::waveInStart;
+  api.waveInStop = ::waveInStop;
+  api.waveInReset = ::waveInReset;
   return api;
 }
 

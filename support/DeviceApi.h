@@ -1,8 +1,11 @@
 #pragma once
 // Every Windows call that touches a device goes through one table of
 // functions with the platform's own signatures: the device-installation
-// functions (SetupAPI), the HID functions, and CreateFileW / DeviceIoControl /
-// CloseHandle on device paths. The code over the table (flags, structure
+// functions (SetupAPI), the HID functions, CreateFileW / DeviceIoControl /
+// CloseHandle on device paths, and the audio functions that reach the
+// microphone (DirectSound's capture list, COM creation of the audio endpoint
+// enumerator and of DirectSound's device property set, the multimedia mixer
+// and wave-in capture). The code over the table (flags, structure
 // sizes, loops, handle closing) is the same whoever fills it.
 //
 // The shipped programs install the real functions at start-up
@@ -10,6 +13,8 @@
 // the emulated 47xx device instead (standins/emudevice). Nothing in the
 // shipped code chooses between them.
 #include <windows.h>
+#include <mmsystem.h>
+#include <dsound.h>
 #include <setupapi.h>
 // The HID headers of the toolchain declare the functions without C linkage.
 extern "C" {
@@ -65,6 +70,32 @@ struct DeviceApi {
                                 LPVOID output, DWORD outputSize, LPDWORD returned,
                                 LPOVERLAPPED overlapped);
   BOOL(WINAPI* CloseHandle)(HANDLE handle);
+
+  // Audio: capture devices (dsound.dll), COM objects (ole32.dll), the mixer
+  // and wave-in capture (winmm.dll)
+  HRESULT(WINAPI* DirectSoundCaptureEnumerateW)(LPDSENUMCALLBACKW callback, LPVOID context);
+  HRESULT(WINAPI* CoCreateInstance)(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid,
+                                    LPVOID* object);
+  UINT(WINAPI* mixerGetNumDevs)();
+  MMRESULT(WINAPI* mixerOpen)(LPHMIXER mixer, UINT id, DWORD_PTR callback, DWORD_PTR instance,
+                              DWORD flags);
+  MMRESULT(WINAPI* mixerClose)(HMIXER mixer);
+  MMRESULT(WINAPI* mixerGetLineInfoW)(HMIXEROBJ mixer, LPMIXERLINEW line, DWORD flags);
+  MMRESULT(WINAPI* mixerGetLineControlsW)(HMIXEROBJ mixer, LPMIXERLINECONTROLSW controls,
+                                          DWORD flags);
+  MMRESULT(WINAPI* mixerGetControlDetailsW)(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details,
+                                            DWORD flags);
+  MMRESULT(WINAPI* mixerSetControlDetails)(HMIXEROBJ mixer, LPMIXERCONTROLDETAILS details,
+                                           DWORD flags);
+  MMRESULT(WINAPI* waveInOpen)(LPHWAVEIN waveIn, UINT id, LPCWAVEFORMATEX format,
+                               DWORD_PTR callback, DWORD_PTR instance, DWORD flags);
+  MMRESULT(WINAPI* waveInClose)(HWAVEIN waveIn);
+  MMRESULT(WINAPI* waveInPrepareHeader)(HWAVEIN waveIn, LPWAVEHDR header, UINT size);
+  MMRESULT(WINAPI* waveInUnprepareHeader)(HWAVEIN waveIn, LPWAVEHDR header, UINT size);
+  MMRESULT(WINAPI* waveInAddBuffer)(HWAVEIN waveIn, LPWAVEHDR header, UINT size);
+  MMRESULT(WINAPI* waveInStart)(HWAVEIN waveIn);
+  MMRESULT(WINAPI* waveInStop)(HWAVEIN waveIn);
+  MMRESULT(WINAPI* waveInReset)(HWAVEIN waveIn);
 };
 
 // The table of the platform's real functions.

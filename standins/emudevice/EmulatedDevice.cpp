@@ -61,6 +61,7 @@ bool SameGuid(const GUID* a, const GUID& b) { return a && std::memcmp(a, &b, siz
 } // namespace
 
 struct EmulatedDevice::Impl {
+  EmulatedMicrophone* microphone = nullptr;  // the owner's
   struct Node {
     std::vector<std::wstring> ids;
     GUID classGuid;
@@ -979,15 +980,21 @@ const vel::DeviceApi& EmulatedDevice::Table() {
     api.CreateFileW = EmuCreateFile;
     api.DeviceIoControl = EmuIoControl;
     api.CloseHandle = EmuCloseHandle;
+    FillMicrophoneTable(api);
     return api;
   }();
   return table;
 }
 
-EmulatedDevice::EmulatedDevice() : impl_(new Impl) {}
+EmulatedDevice::EmulatedDevice() : impl_(new Impl), microphone_(new EmulatedMicrophone(*this)) {
+  impl_->microphone = microphone_;
+}
+
+EmulatedMicrophone& EmulatedDevice::Microphone() { return *microphone_; }
 
 EmulatedDevice::~EmulatedDevice() {
   Deactivate();
+  delete microphone_;
   if (impl_->journal) std::fclose(impl_->journal);
   delete impl_;
 }
@@ -1114,6 +1121,7 @@ EmulatedDevice& EmulatedDevice::Demo() {
     device->AddForeignHidInterfaces();
     // The sample package's device, so that its accepted-ID list finds it.
     device->Add47xx(0xF47C, 0x47C1);
+    device->Microphone().Add(0xF47C, 0x47C1);
     device->Activate();
     return device;
   }();
@@ -1177,6 +1185,7 @@ void EmulatedDevice::Activate() {
   Deactivate(); // when it is active further down
   Activations().push_back({impl_, vel::CurrentDeviceApi()});
   Active() = impl_;
+  SetActiveMicrophone(impl_->microphone);
   vel::SetCurrentDeviceApi(Table());
 }
 
@@ -1194,6 +1203,7 @@ void EmulatedDevice::Deactivate() {
     vel::SetCurrentDeviceApi(stack[i].replaced);
     stack.pop_back();
     Active() = stack.empty() ? nullptr : stack.back().device;
+    SetActiveMicrophone(Active() ? Active()->microphone : nullptr);
     return;
   }
 }

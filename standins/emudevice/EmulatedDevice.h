@@ -10,6 +10,8 @@
 //   - the chip's 16-bit register file and ten GPIO lines, driven by the HID
 //     command protocol (select, write data, read, GPIO read/write, and the
 //     empty report that ends a sequence),
+//   - the device's microphone (EmulatedMicrophone.h), present while the
+//     device is plugged,
 //   - the filter driver's control device "\\.\Class#Pellusk&VVVV&PPPP" per
 //     vendor/product ID, which keeps each request and answers the value and
 //     state queries,
@@ -31,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "standins/emudevice/EmulatedMicrophone.h"
 #include "support/DeviceApi.h"
 
 namespace velemu {
@@ -138,6 +141,9 @@ class EmulatedDevice {
   // (DI_NEEDREBOOT).
   void SetRestartNeedsReboot(size_t node, bool needsReboot);
 
+  // The microphone and other capture devices (none until added).
+  EmulatedMicrophone& Microphone();
+
   // ---- Chip state ------------------------------------------------------------
   // Of the given HID interface, else of the first one that carries the
   // chip's protocol (kFirstChip).
@@ -204,6 +210,7 @@ class EmulatedDevice {
 
  private:
   Impl* impl_;
+  EmulatedMicrophone* microphone_;
 };
 
 } // namespace velemu

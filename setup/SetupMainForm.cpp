@@ -101,12 +101,12 @@ TMainForm::TMainForm(TComponent* owner, TBackgroundForm* background, const std::
   Application->Title = m_Config.InstallAppTitle;
 
   // 8. What the uninstaller step registers.
-  m_UninstallEntry.KeyPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NRX47xxAudioExt";
-  m_UninstallEntry.DisplayName = m_Config.UninstallDisplayName;
-  m_UninstallEntry.UninstallString = m_Config.InstallFolderFullPath + m_Config.UninstallFileName + L".exe";
-  m_UninstallEntry.DisplayIcon = m_UninstallEntry.UninstallString;
-  m_UninstallEntry.DisplayVersion = m_szVersion;
-  m_UninstallEntry.Publisher = m_Config.Publisher;
+  m_UninstallEntry.keyPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NRX47xxAudioExt";
+  m_UninstallEntry.displayName = m_Config.UninstallDisplayName;
+  m_UninstallEntry.uninstallString = m_Config.InstallFolderFullPath + m_Config.UninstallFileName + L".exe";
+  m_UninstallEntry.displayIcon = m_UninstallEntry.uninstallString;
+  m_UninstallEntry.displayVersion = m_szVersion;
+  m_UninstallEntry.publisher = m_Config.Publisher;
 
   // 9. Until the wizard is shown.
   m_bTipShown = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/InstallUtilities.h"
 #include "setup/SetupLanguage.h"
 #include "support/AudioConfig.h"
 #include "support/DeviceIdMgr.h"
@@ -22,16 +23,6 @@ class TBackgroundForm;
 // Posted by the install thread to the wizard window.
 constexpr UINT WM_INSTALL_PROGRESS = WM_USER + 0x20;  // wParam: percent
 constexpr UINT WM_INSTALL_DONE = WM_USER + 0x21;
-
-// What the uninstaller step writes for the Windows list of programs.
-struct UninstallEntry {
-  std::wstring KeyPath;          // below HKEY_LOCAL_MACHINE
-  std::wstring DisplayName;
-  std::wstring UninstallString;
-  std::wstring DisplayIcon;
-  std::wstring DisplayVersion;
-  std::wstring Publisher;
-};
 
 // The install thread: runs the wizard's Install, then posts WM_INSTALL_DONE
 // to the wizard window. The parameter is the wizard (TMainForm*).
@@ -74,7 +65,7 @@ class TMainForm : public TForm {
   CDeviceIdMgr m_UsbDeviceIdMgr{DeviceIdMatchPolicy::Installer};
   CDeviceIdMgr m_HidDeviceIdMgr{DeviceIdMatchPolicy::Installer};
   installer::AudioConfigInfo m_Config;
-  UninstallEntry m_UninstallEntry;
+  vel::UninstallEntry m_UninstallEntry;
   LanguageLabelRecord m_Texts[vel::setup::kSetupTextCount] = {};
   bool m_bTipShown = false;
   bool m_bPlugin = true;

@@ -95,12 +95,12 @@ TEST_F(Wizard, ConstructionGathersWhatTheInstallNeeds) {
   EXPECT_EQ(pkg.folder.Path(), wizard->m_Config.SourceFolderFullPath);
   EXPECT_EQ(L"Test Audio", Application->Title.Get());
   EXPECT_NE(nullptr, wizard->Icon->Handle());
-  const UninstallEntry& u = wizard->m_UninstallEntry;
-  EXPECT_EQ(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NRX47xxAudioExt", u.KeyPath);
-  EXPECT_EQ(L"Test Audio Software", u.DisplayName);
-  EXPECT_EQ(wizard->m_Config.InstallFolderFullPath + L"veluninst.exe", u.UninstallString);
-  EXPECT_EQ(u.UninstallString, u.DisplayIcon);
-  EXPECT_EQ(L"NRX Audio Labs", u.Publisher);
+  const vel::UninstallEntry& u = wizard->m_UninstallEntry;
+  EXPECT_EQ(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NRX47xxAudioExt", u.keyPath);
+  EXPECT_EQ(L"Test Audio Software", u.displayName);
+  EXPECT_EQ(wizard->m_Config.InstallFolderFullPath + L"veluninst.exe", u.uninstallString);
+  EXPECT_EQ(u.uninstallString, u.displayIcon);
+  EXPECT_EQ(L"NRX Audio Labs", u.publisher);
   EXPECT_GE(wizard->m_iOsFamily, 0);
   // Nothing taken from the background window until the wizard is shown.
   EXPECT_EQ(0, wizard->m_iInstallWindowsKB);

@@ -6,8 +6,3 @@
 
 // The body of veleffect's WinMain; `arguments` as ParamStr gives them. Returns 0.
 int EffectWinMain(const std::vector<std::wstring>& arguments, const vel::StartupServices& services);
-
-// Until the effect switcher's window exists: a plain window captioned
-// "Veleffect" (the application's default title) of class kEffectPlaceholderClass.
-vel::WindowsRunner PlaceholderEffectWindows(HINSTANCE instance);
-extern const wchar_t kEffectPlaceholderClass[];

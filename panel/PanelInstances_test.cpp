@@ -10,41 +10,13 @@
 
 #include "panel/MainFormRules.h"
 #include "support/testing/DebugCatch.h"
+#include "support/testing/StandInService.h"
 #include "support/testing/TestSupport.h"
 #include "ui/testing/Screenshot.h"
 
 using namespace vel::testing;
 
 namespace {
-
-struct Search {
-  DWORD pid;
-  const wchar_t* className;
-  HWND found;
-};
-
-BOOL CALLBACK FindWindowOf(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<Search*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  wchar_t cls[64] = {};
-  GetClassNameW(window, cls, 64);
-  if ((search->pid == 0 || pid == search->pid) && std::wstring(cls) == search->className) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND WaitForWindow(const wchar_t* className, DWORD timeoutMs, bool visible) {
-  for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
-    Search search{0, className, nullptr};
-    EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
-    if (search.found && (!visible || IsWindowVisible(search.found))) return search.found;
-    Sleep(100);
-  }
-  return nullptr;
-}
 
 bool Has(const CaughtRun& run, const std::wstring& fragment) {
   return std::any_of(run.strings.begin(), run.strings.end(),

@@ -16,33 +16,7 @@ namespace {
 
 const wchar_t kKey[] = L"NRX 47xx Software";
 
-struct WindowSearch {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<WindowSearch*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  wchar_t cls[64] = {};
-  GetClassNameW(window, cls, 64);
-  if (pid == search->pid && std::wstring(cls) == L"TAudioMainForm" && IsWindowVisible(window)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND WaitForMainWindow(DWORD pid, DWORD timeoutMs) {
-  for (DWORD waited = 0; waited <= timeoutMs; waited += 100) {
-    WindowSearch search{pid, nullptr};
-    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    Sleep(100);
-  }
-  return nullptr;
-}
+HWND WaitForMainWindow(DWORD pid, DWORD timeoutMs) { return WaitForWindow(L"TAudioMainForm", timeoutMs, true, pid); }
 
 } // namespace
 

@@ -27,6 +27,40 @@ int RunAndWait(const std::wstring& commandLine, DWORD timeoutMs) {
   return result;
 }
 
+namespace {
+
+struct WindowSearch {
+  const wchar_t* className;
+  DWORD pid;
+  bool visible;
+  HWND found;
+};
+
+BOOL CALLBACK FindWindowOf(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  wchar_t cls[64] = {};
+  GetClassNameW(window, cls, 64);
+  if ((search->pid == 0 || pid == search->pid) && std::wstring(cls) == search->className &&
+      (!search->visible || IsWindowVisible(window))) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND WaitForWindow(const wchar_t* className, DWORD timeoutMs, bool visible, DWORD pid) {
+  for (DWORD waited = 0;; waited += 100) {
+    WindowSearch search{className, pid, visible, nullptr};
+    EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
+    if (search.found || waited >= timeoutMs) return search.found;
+    Sleep(100);
+  }
+}
+
 StandInService::StandInService(const std::wstring& name, const std::wstring& logFile,
                                const std::wstring& mode, const std::wstring& key,
                                const std::wstring& program)

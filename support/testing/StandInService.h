@@ -13,6 +13,11 @@ namespace vel::testing {
 // then terminated).
 int RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = 30000);
 
+// Waits for a top-level window of the class, shown when `visible`, of
+// process `pid` (0: any process); null after the time-out (polled every
+// 100 ms, so 0 looks once).
+HWND WaitForWindow(const wchar_t* className, DWORD timeoutMs, bool visible = true, DWORD pid = 0);
+
 // Registers Quorlane.exe under `name` through its own " /Service" run, with
 // its log in a file of its own; unregisters (stopping or ending the process
 // first) when destroyed.

@@ -1,0 +1,344 @@
+// The switcher's window on a real window under Xvfb: its place, its skin, the
+// mode boxes, the ways it closes, the first activation of a log-on start, the
+// single instance and the last-mode file.
+#include "effect/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "effect/EffectTestFiles.h"
+#include "support/RegisteredMessages.h"
+#include "support/testing/TestSupport.h"
+#include "ui/testing/Screenshot.h"
+
+namespace vel::effect {
+namespace {
+
+// Counts the registered message a top-level window of its own receives.
+class BroadcastListener {
+ public:
+  explicit BroadcastListener(const wchar_t* name) : id_(RegisterWindowMessageW(name)) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VelEffectTestListener";
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, this);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~BroadcastListener() { DestroyWindow(window_); }
+  int Count() const { return count_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<BroadcastListener*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self && msg == self->id_) ++self->count_;
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+  UINT id_;
+  HWND window_ = nullptr;
+  int count_ = 0;
+};
+
+bool QuitPosted() {
+  MSG msg;
+  bool quit = false;
+  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) quit = true;
+  return quit;
+}
+
+// A program folder with AudioEffect.cfg and a skin whose mode pictures are
+// 60 x 50 unchecked and 62 x 52 checked; APPDATA points into the test's folder.
+class EffectFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int serial = 0;
+    title_ = L"VelEffectTest" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++serial);
+    tmp_.Write(L"prog\\AudioEffect.cfg", testfiles::Text(L"[Install]\r\nInstallFolderName=VelEffectUser\r\n"));
+    tmp_.Write(L"prog\\Image\\bg.png", testfiles::Png(375, 150, 30));
+    tmp_.Write(L"prog\\Image\\close.png", testfiles::Png(33, 19, 200));
+    tmp_.Write(L"prog\\Image\\up.png", testfiles::Png(60, 50, 90));
+    tmp_.Write(L"prog\\Image\\down.png", testfiles::Png(62, 52, 250));
+    std::wstring ini = L"[Image]\r\nMainFormImage=bg.png\r\n";
+    for (const wchar_t* state : {L"Up", L"Down", L"Over"})
+      ini += std::wstring(L"Close") + state + L"Image=close.png,334,8\r\n";
+    const std::pair<const wchar_t*, int> boxes[] = {{L"Non", 16}, {L"Music", 110}, {L"Gaming", 190}, {L"Movie", 278}};
+    for (auto [name, x] : boxes) {
+      ini += std::wstring(L"Effect") + name + L"UpImage=up.png," + std::to_wstring(x) + L",56\r\n";
+      ini += std::wstring(L"Effect") + name + L"DownImage=down.png," + std::to_wstring(x) + L",56\r\n";
+    }
+    tmp_.Write(L"prog\\Image\\GUI.ini", testfiles::Text(ini));
+    CreateDirectoryW(tmp_.File(L"AppData").c_str(), nullptr);
+    SaveAppData();
+    SetEnvironmentVariableW(L"APPDATA", tmp_.File(L"AppData").c_str());
+    EffectFormEnv().exePath = [this] { return tmp_.File(L"prog\\veleffect.exe"); };
+    EffectFormEnv().title = [this] { return title_; };
+    EffectFormEnv().commandLine = [] { return std::wstring(L"veleffect.exe -servicestart"); };
+    EffectFormEnv().vendorLibraryName = L"no-such-vendor-library.dll";
+  }
+  void TearDown() override {
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) (*it)->Free();
+    QuitPosted();
+    Application->ShowMainForm = true;
+    ResetEffectFormEnv();
+    SetEnvironmentVariableW(L"APPDATA", savedAppData_.empty() ? nullptr : savedAppData_.c_str());
+  }
+  void SaveAppData() {
+    wchar_t value[1024] = {};
+    if (GetEnvironmentVariableW(L"APPDATA", value, 1024) < 1024) savedAppData_ = value;
+  }
+
+  // The window as the start-up makes it: the application's main form.
+  TMainForm* NewForm() {
+    MainForm = nullptr;
+    Application->CreateForm(MainForm);
+    forms_.push_back(MainForm);
+    return MainForm;
+  }
+  void FreeForm(TMainForm* form) {
+    forms_.erase(std::find(forms_.begin(), forms_.end(), form));
+    form->Free();
+  }
+  std::wstring LastEffectFile() const { return tmp_.File(L"AppData\\VelEffectUser\\LastEffect.ini"); }
+  void SendMouse(TMainForm* form, UINT message, int x, int y) {
+    SendMessageW(form->Handle, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+  }
+  void Click(TMainForm* form, int x, int y) {
+    SendMouse(form, WM_LBUTTONDOWN, x, y);
+    SendMouse(form, WM_LBUTTONUP, x, y);
+  }
+  // The checked box's mode, -1 when none is checked.
+  static int CheckedMode(TMainForm* form) {
+    const CImageCheckBox* boxes[] = {form->m_pCheckBoxNon, form->m_pCheckBoxMusic, form->m_pCheckBoxGaming,
+                                     form->m_pCheckBoxMovie};
+    int checked = -1;
+    for (int i = 0; i < 4; ++i)
+      if (boxes[i] && boxes[i]->Checked()) checked = checked == -1 ? i : -2;
+    return checked;
+  }
+
+  testing::TempFolder tmp_;
+  testing::MessageBoxRecorder boxes_;
+  std::wstring title_;
+  std::wstring savedAppData_;
+  std::vector<TMainForm*> forms_;
+};
+
+TEST_F(EffectFormTest, StandsAtTheScreenCornerWithItsSkinAndModeNone) {
+  testing::LogCapture log;
+  TMainForm* form = NewForm();
+  EXPECT_FALSE(form->m_bDllOpened);
+  EXPECT_EQ(form->m_strExeFolder, tmp_.File(L"prog\\"));
+  EXPECT_EQ(form->m_strInstallFolderName, L"VelEffectUser");
+  ASSERT_EQ(boxes_.Boxes().size(), 1u);  // the binder's error box
+  EXPECT_EQ(boxes_.Boxes()[0].caption, L"Error");
+  form->Show();
+  ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+  ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+  RECT r{};
+  GetWindowRect(form->Handle, &r);
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{1545, 890, 1920, 1040}));
+  EXPECT_EQ(CheckedMode(form), 0);
+  EXPECT_EQ(form->m_pCheckBoxMusic->Image()->Left.Get(), 110);
+  EXPECT_EQ(form->m_pCheckBoxNon->Image()->Width.Get(), 62);  // checked picture
+  EXPECT_EQ(form->m_pCheckBoxMusic->Image()->Width.Get(), 60);
+  EXPECT_TRUE(log.Contains(L"***** Open_DLLNX_UsbAudio47xx, ret = 1 *****"));
+  EXPECT_TRUE(log.Contains(L"***** Open_DLLNX_UsbAudio47xx *****"));
+}
+
+// Without GUI.ini every skinned control hides and the window keeps the size
+// of the form's own background; the sequence still runs to its end.
+TEST_F(EffectFormTest, WithoutSkinTheWindowTakesTheBuiltInBackgroundSize) {
+  DeleteFileW(tmp_.File(L"prog\\Image\\GUI.ini").c_str());
+  testing::LogCapture log;
+  TMainForm* form = NewForm();
+  form->Show();
+  EXPECT_EQ(form->Width.Get(), 375);
+  EXPECT_EQ(form->Height.Get(), 150);
+  EXPECT_EQ(form->Left.Get(), 1545);
+  EXPECT_FALSE(form->MainFormImage->Visible.Get());
+  EXPECT_FALSE(form->m_pCheckBoxNon->Image()->Visible.Get());
+  EXPECT_TRUE(form->m_pCheckBoxNon->Checked());
+  EXPECT_TRUE(log.Contains(L"***** Open_DLLNX_UsbAudio47xx *****"));
+  EXPECT_EQ(boxes_.Boxes().size(), 1u);  // only the binder's
+}
+
+TEST_F(EffectFormTest, ModeBoxesShowThePressedModeOnly) {
+  TMainForm* form = NewForm();
+  form->Show();
+  struct Step {
+    UINT message;  // WM_LBUTTONDOWN + UP as a click, or a right click
+    int x;
+    int mode;
+  } steps[] = {
+      {WM_LBUTTONDOWN, 140, 1},  // music
+      {WM_LBUTTONDOWN, 140, 1},  // the checked box again stays checked
+      {WM_RBUTTONDOWN, 220, 1},  // a right click on gaming does nothing
+      {WM_LBUTTONDOWN, 300, 3},  // movie
+      {WM_LBUTTONDOWN, 40, 0},   // none
+  };
+  for (const Step& s : steps) {
+    if (s.message == WM_LBUTTONDOWN) {
+      Click(form, s.x, 80);
+    } else {
+      SendMouse(form, WM_RBUTTONDOWN, s.x, 80);
+      SendMouse(form, WM_RBUTTONUP, s.x, 80);
+    }
+    EXPECT_EQ(form->m_iEffectMode, s.mode) << "at " << s.x;
+    EXPECT_EQ(CheckedMode(form), s.mode) << "at " << s.x;
+  }
+  EXPECT_FALSE(QuitPosted());
+}
+
+TEST_F(EffectFormTest, UserClosesWithRightClickOnTheBackgroundOrTheCloseButton) {
+  BroadcastListener panel(vel::kMsgExitResumeName);
+  TMainForm* form = NewForm();
+  form->Show();
+  SendMouse(form, WM_RBUTTONDOWN, 5, 140);
+  SendMouse(form, WM_RBUTTONUP, 5, 140);
+  EXPECT_EQ(panel.Count(), 1);
+  EXPECT_TRUE(QuitPosted());
+
+  SendMouse(form, WM_MOUSEMOVE, 340, 12);
+  Click(form, 340, 12);
+  EXPECT_EQ(panel.Count(), 2);
+  EXPECT_TRUE(QuitPosted());
+}
+
+TEST_F(EffectFormTest, PanelsExitMessageClosesWithoutBroadcastAndTheModeIsSaved) {
+  BroadcastListener panel(vel::kMsgExitResumeName);
+  TMainForm* form = NewForm();
+  form->Show();
+  Click(form, 220, 80);  // gaming
+  SendMessageW(form->Handle, RegisterWindowMessageW(L"WM_AUDIO_EFFECT_EXIT"), 0, 0);
+  EXPECT_TRUE(QuitPosted());
+  EXPECT_EQ(panel.Count(), 0);
+  FreeForm(form);
+  const std::string bytes = testing::ReadFileBytes(LastEffectFile());
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+  EXPECT_EQ(testfiles::Utf16(L"[AudioEffect]\r\nMode=2\r\n").substr(2), bytes.substr(2));
+}
+
+TEST_F(EffectFormTest, LogOnStartHidesAtTheFirstActivationOnly) {
+  EffectFormEnv().commandLine = [] { return std::wstring(L"veleffect.exe C:\\x-serviceboot\\y -servicestart"); };
+  TMainForm* form = NewForm();
+  form->Show();
+  form->FormActivate(form);
+  EXPECT_FALSE(IsWindowVisible(form->Handle));
+  EXPECT_FALSE(IsWindowVisible(Application->Handle));
+  form->Show();
+  form->FormActivate(form);
+  EXPECT_TRUE(IsWindowVisible(form->Handle));
+
+  // Case matters: "-ServiceBoot" is no log-on start.
+  EffectFormEnv().commandLine = [] { return std::wstring(L"veleffect.exe -ServiceBoot"); };
+  title_ += L"b";
+  FreeForm(form);
+  TMainForm* other = NewForm();
+  other->Show();
+  other->FormActivate(other);
+  EXPECT_TRUE(IsWindowVisible(other->Handle));
+}
+
+TEST_F(EffectFormTest, SecondInstanceShowsNothingAndLeavesTheFileAlone) {
+  TMainForm* first = NewForm();
+  EXPECT_FALSE(first->m_bSecondInstance);
+  first->m_iEffectMode = 3;
+  TMainForm* second = NewForm();
+  EXPECT_TRUE(second->m_bSecondInstance);
+  EXPECT_FALSE(Application->ShowMainForm);
+  EXPECT_TRUE(QuitPosted());
+  FreeForm(second);
+  EXPECT_EQ(GetFileAttributesW(LastEffectFile().c_str()), INVALID_FILE_ATTRIBUTES);
+  FreeForm(first);
+  EXPECT_EQ(testing::ReadFileBytes(LastEffectFile()).substr(2), testfiles::Utf16(L"[AudioEffect]\r\nMode=3\r\n").substr(2));
+}
+
+// What LastEffect.ini holds decides the saved mode; anything but a mode the
+// switcher knows counts as none.
+TEST_F(EffectFormTest, LastModeFileValues) {
+  struct Case {
+    const char* bytes;  // the file; nullptr: no file
+    int result;
+    int mode;
+    const wchar_t* log;
+  } cases[] = {
+      {nullptr, 1, 9, L""},
+      {"[AudioEffect]\r\nMode=2\r\n", 0, 2, L""},
+      {"[AudioEffect]\r\nMode=2,1\r\n", 0, 2, L""},
+      {"[AudioEffect]\r\nMode=0x3\r\n", 0, 3, L""},
+      {"[AudioEffect]\r\nMode=7\r\n", 1, 9, L"***** LastEffect.ini: Mode \"7\" is no effect mode *****\n"},
+      {"[AudioEffect]\r\nMode=-1\r\n", 1, 9, L"***** LastEffect.ini: Mode \"-1\" is no effect mode *****\n"},
+      {"[AudioEffect]\r\nMode=music\r\n", 1, 9, L"***** LastEffect.ini: Mode \"music\" is no effect mode *****\n"},
+      {"[AudioEffect]\r\nMode=\r\n", 1, 9, L"***** LastEffect.ini: Mode \"\" is no effect mode *****\n"},
+      {"[Other]\r\nKey=1\r\n", 1, 9, L"***** LastEffect.ini: Mode \"\" is no effect mode *****\n"},
+  };
+  TMainForm* form = NewForm();
+  int n = 0;
+  for (const Case& c : cases) {
+    // A folder per case: the system may keep a profile file it has read.
+    form->m_strInstallFolderName = L"case" + std::to_wstring(++n);
+    const std::wstring file = tmp_.File(L"AppData\\" + form->m_strInstallFolderName + L"\\LastEffect.ini");
+    if (c.bytes) tmp_.Write(L"AppData\\" + form->m_strInstallFolderName + L"\\LastEffect.ini", c.bytes);
+    form->m_iEffectMode = 9;
+    testing::LogCapture log;
+    EXPECT_EQ(form->LoadLastEffect(), c.result) << n;
+    EXPECT_EQ(form->m_iEffectMode, c.mode) << n;
+    EXPECT_EQ(log.Text(), c.log) << n;
+  }
+}
+
+TEST_F(EffectFormTest, LastModeFileFollowsTheWholeAppDataValue) {
+  TMainForm* form = NewForm();
+  form->m_iEffectMode = 1;
+  // A folder path of 300 characters and more.
+  std::wstring deep = tmp_.File(L"AppData");
+  while (deep.size() < 300) {
+    deep += L"\\" + std::wstring(40, L'd');
+    CreateDirectoryW(deep.c_str(), nullptr);
+  }
+  SetEnvironmentVariableW(L"APPDATA", deep.c_str());
+  form->SaveLastEffect();
+  EXPECT_NE(GetFileAttributesW((deep + L"\\VelEffectUser\\LastEffect.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  form->m_iEffectMode = 0;
+  EXPECT_EQ(form->LoadLastEffect(), 0);
+  EXPECT_EQ(form->m_iEffectMode, 1);
+
+  // Without APPDATA there is nothing to load or save, and nothing is written
+  // anywhere else (the program folder or the drive's root).
+  for (const wchar_t* value : {static_cast<const wchar_t*>(nullptr), L""}) {
+    SetEnvironmentVariableW(L"APPDATA", value);
+    testing::LogCapture log;
+    form->SaveLastEffect();
+    EXPECT_EQ(form->LoadLastEffect(), 1);
+    EXPECT_EQ(log.Text(), L"***** APPDATA is not set: no LastEffect.ini *****\n"
+                          L"***** APPDATA is not set: no LastEffect.ini *****\n");
+  }
+  EXPECT_EQ(GetFileAttributesW(L"\\VelEffectUser\\LastEffect.ini"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(L"\\LastEffect.ini"), INVALID_FILE_ATTRIBUTES);
+
+  // The shell's folder removal cannot walk paths this long (under Wine it
+  // then deletes in the current folder): take the deep part down here.
+  DeleteFileW((deep + L"\\VelEffectUser\\LastEffect.ini").c_str());
+  RemoveDirectoryW((deep + L"\\VelEffectUser").c_str());
+  for (std::wstring folder = deep; folder.size() > tmp_.File(L"AppData").size();
+       folder.resize(folder.find_last_of(L'\\')))
+    EXPECT_TRUE(RemoveDirectoryW(folder.c_str())) << testing::ToUtf8(folder);
+}
+
+// The README's capture: the sample package's skin in the plug-in folder.
+TEST_F(EffectFormTest, SamplePackageSkinScreenshot) {
+  EffectFormEnv().exePath = [] { return testing::BinFolder() + L"Plugin\\veleffect\\veleffect.exe"; };
+  TMainForm* form = NewForm();
+  form->Show();
+  Click(form, 144, 100);  // music
+  EXPECT_EQ(CheckedMode(form), 1);
+  EXPECT_EQ(form->Width.Get(), 372);
+  EXPECT_EQ(form->Height.Get(), 176);
+  testing::KeepScreenshot(form->Handle, L"effect-switcher");
+}
+
+}  // namespace
+}  // namespace vel::effect

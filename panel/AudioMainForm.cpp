@@ -364,10 +364,11 @@ void TAudioMainForm::RunStartupSteps() {
     if (result != 0) vel::LogFormat(L"***** fnDLLNX_SetOnDeviceChangeCallback, ret = %d *****", result);
   }
   // 31. A bad last profile is reported and the panel still starts; it is
-  // then not written back at exit, so the user's file is kept.
+  // then not written back at exit, so the user's file is kept. So is one of
+  // whose keys some were not applied.
   try {
-    LoadLastProfile(m_szProfileFolder);
-    m_bLastProfileLoaded = true;
+    if (LoadLastProfile(m_szProfileFolder) == 2) vel::LogText(L"last profile kept as it is: it is not written at exit\n");
+    else m_bLastProfileLoaded = true;
   } catch (...) {
     vel::LogFormat(L"last profile not loaded: %s\n", ExceptionMessage(std::current_exception()).c_str());
   }

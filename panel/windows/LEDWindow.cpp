@@ -237,6 +237,9 @@ void TLEDForm::CommandLoop() {
     if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
     LEDPause(500, stop_);
     if (WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return;
+    // Signals that came during the pause are served by this send, which
+    // reads the fields after them: a burst of changes gives one send.
+    ResetEvent(handles[1]);
     vel::LogText(L"LEDCommandThread");
     const int effect = m_iSelectedEffect.load();
     const int speed = effect > 2 && effect <= 7 ? m_bySpeed[effect - 3].load() : 0;

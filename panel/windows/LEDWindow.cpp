@@ -78,7 +78,7 @@ const std::vector<vel::ComponentDef<TLEDForm>>& TLEDForm::Table() {
         {L"TRadioButton", L"RadioButtonMultiBreathe", L"GroupBoxEffect", 6, 16, 206, 92, 20, true, L"Multi Breathe",
          L"",
          {Field(&F::RadioButtonMultiBreathe), Click(&F::RadioButtonClick), MouseDown(&F::RadioButtonMouseDown)}},
-        {L"TRadioButton", L"RadioButtonSingleRandom", L"GroupBoxEffect", 7, 16, 242, 92, 20, true, L"Single Random",
+        {L"TRadioButton", L"RadioButtonSingleRandom", L"GroupBoxEffect", 7, 16, 242, 96, 20, true, L"Single Random",
          L"",
          {Field(&F::RadioButtonSingleRandom), Click(&F::RadioButtonClick), MouseDown(&F::RadioButtonMouseDown)}},
         {L"TTrackBar", L"TrackBarBlinking", L"GroupBoxEffect", 3, 0, 0, 250, 28, true, L"", L"",

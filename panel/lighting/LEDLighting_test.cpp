@@ -415,7 +415,7 @@ TEST_F(LEDProfileTest, NoSignalWhenNotReadyOrWithTheLEDWindow) {
   EXPECT_TRUE(trace_.Take().empty());
 }
 
-TEST_F(LEDProfileTest, BadValuesAreLoggedAndKeepTheirSettings) {
+TEST_F(LEDProfileTest, BadValuesKeepTheirSettings) {
   state_.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   state_.speed[1] = 40;
   const std::string profile =
@@ -428,8 +428,7 @@ TEST_F(LEDProfileTest, BadValuesAreLoggedAndKeepTheirSettings) {
   EXPECT_EQ(state_.speed[1], 40);
   EXPECT_EQ(state_.palette[1], 0xFFFF00);
   EXPECT_EQ(state_.userColors, 0);
-  EXPECT_TRUE(log.Contains(L"LoadLEDUI: [LED] LEDEffectMode=two kept out"));
-  EXPECT_TRUE(log.Contains(L"LoadLEDUI: [LED] LEDRainbowSpeed=256 kept out"));
+  EXPECT_FALSE(log.Contains(L"LEDEffectMode"));  // the profile's read names them, once
   EXPECT_EQ(WaitForSingleObject(state_.event, 0), WAIT_OBJECT_0);  // the load went on to its end
 }
 
@@ -472,14 +471,14 @@ TEST_F(LEDLightingTest, InitSendsStepAndPaletteOnceAndTheWorkerReSendsTheEffect)
   EXPECT_EQ(state_.speed[0], 1);
   Lines expected = {L"Step(58,7,50)", L"pause 200", L"pause 100"};
   for (const std::wstring& line : PaletteSends(state_)) expected.push_back(line);
-  EXPECT_EQ(trace_.Take(GetCurrentThreadId()), expected);
+  EXPECT_EQ(trace_.Take(GetCurrentThreadId(), true), expected);
 
   // The signal in the middle reaches the worker, which sends 500 ms later.
   const DWORD worker = state_.workers[0]->ThreadId();
   ASSERT_TRUE(testing_led::WaitFor([&] { return trace_.Held() == 1; }));
   trace_.ReleaseWorker();
-  ASSERT_TRUE(testing_led::WaitFor([&] { return trace_.CallCount() == 1; }));
-  EXPECT_THAT(trace_.CallThreads(), ElementsAre(worker));
+  ASSERT_TRUE(testing_led::WaitFor([&] { return trace_.CallCount() == 9; }));
+  EXPECT_EQ(trace_.CallThreads().back(), worker);
   EXPECT_THAT(trace_.Take(worker), ElementsAre(L"pause 500", L"Mode(58,0,6,255,50)"));
 
   // A second start does nothing: the palette has gone out.

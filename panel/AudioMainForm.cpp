@@ -296,6 +296,7 @@ void TAudioMainForm::RunStartupSteps() {
   // 14.
   LoadLanguage(m_szLanguage);
   ApplyLanguageTexts();
+  vel::LogFormat(L"start-up: language %s loaded\n", m_szLanguage);
   // 15. No plug-ins: the Plugin sub-menu is hidden (the tray menu is built by its page).
   if (m_iPluginCount == 0) JournalCall(L"HidePluginMenu");
   // 16. Window region; the value is converted strictly.
@@ -308,7 +309,9 @@ void TAudioMainForm::RunStartupSteps() {
   (void)StrToInt(ReadIniString(ConfigFilePath(), L"Simple", L"Enable"));
   // 18.
   LoadSkinSettings(m_szSkin);
+  vel::LogFormat(L"start-up: skin %s read\n", m_szSkin);
   ApplySkin();
+  vel::LogFormat(L"start-up: skin %s applied\n", m_szSkin);
   ApplyLanguageTexts();
   // 19.
   StartupDeviceDetection();

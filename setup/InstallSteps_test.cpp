@@ -85,6 +85,12 @@ class InstallForReal {
     setupImage_ = LoadLibraryExW((testing::BinFolder() + L"velsetup.exe").c_str(), nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     config.NativeSystemFolder = SystemFolder();
+    config.SystemFolder = SystemFolder();
+    // The build's sample package is the setup folder.
+    config.SourceFolderFullPath = testing::BinFolder();
+    config.SkinFolderName = L"Skin";
+    config.LanguageFolderName = L"Language";
+    config.InstallIconFileName = L"AudioPanel.ico";
     config.InstallFolderFullPath = L"C:\\Program Files\\NRX Test Audio\\";
     config.APPFileName = L"velpanel";
     config.PluginFolderName = L"Plugin";
@@ -149,7 +155,7 @@ TEST(InstallFreshPrefix, InstallsTheDriverAndTheServiceAndASecondRunReplacesThem
   const std::wstring system = SystemFolder();
 
   ASSERT_EQ(0u, install.Run());
-  EXPECT_EQ((std::vector<int>{1, 10, 20, 30, 40, 50, 60}), install.progress);
+  EXPECT_EQ((std::vector<int>{1, 10, 20, 30, 40, 50, 60, 70, 80, 90, 95, 98, 98}), install.progress);
   EXPECT_TRUE(boxes.Boxes().empty());
   ServiceState service = QueryService(L"Quorlane");
   EXPECT_TRUE(service.exists);

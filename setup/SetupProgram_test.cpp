@@ -7,10 +7,16 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
 #include "setup/DeviceIdGroups.h"
+#include "setup/InstallTestSupport.h"
+#include "setup/InstallUtilities.h"
 #include "setup/SetupTestPackage.h"
 #include "support/DeviceIdMgr.h"
 #include "support/FileVersion.h"
@@ -89,28 +95,125 @@ void Click(HWND button) {
   SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, 20000, &result);
 }
 
-TEST(SetupProgram, WizardRunsThroughItsPagesOnTheSamplePackage) {
-  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh prefix (ctest setup_wizard_win32)";
-  const std::wstring bin = BinFolder();
-  vel::testing::TempFolder temp;
-  vel::testing::ScopedEnvironment appData(L"APPDATA", temp.File(L"AppData").c_str());
-  vel::testing::ScopedEnvironment record(L"VEL_LAUNCH_RECORD", temp.File(L"launch.txt").c_str());
+// ------------------------------------------------------------------ scenarios
+// Each runs velsetup.exe of a setup package through its pages by window
+// messages in a fresh prefix of its own, then looks at what it installed from
+// inside the prefix.
 
-  // The control panel that Finish starts: a recorder in its place.
-  wchar_t programFiles[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, programFiles);
-  const std::wstring installFolder = std::wstring(programFiles) + L"\\NRX 47xx Audio\\";
-  const std::wstring panel = installFolder + L"velpanel.exe";
-  CreateDirectoryW(installFolder.c_str(), nullptr);
-  ASSERT_TRUE(CopyFileW((bin + L"setup_launch_recorder.exe").c_str(), panel.c_str(), FALSE));
+using vel::testing::ToUtf8;
 
-  wchar_t version[vel::kFileVersionTextLength] = {};
-  vel::GetFileVersionString((bin + L"velsetup.exe").c_str(), version);
-  const std::wstring versionText = std::wstring(L" (V") + version + L")";
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+std::wstring ProgramFilesFolder() {
+  wchar_t path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, path);
+  return path;
+}
+
+std::wstring SystemFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetSystemDirectoryW(path, MAX_PATH);
+  return std::wstring(path) + L"\\";
+}
+
+// Every file below the folder, as paths relative to it.
+void ListFiles(const std::wstring& folder, const std::wstring& relative, std::vector<std::wstring>& out) {
+  WIN32_FIND_DATAW entry;
+  HANDLE listing = FindFirstFileW((folder + relative + L"*").c_str(), &entry);
+  if (listing == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      ListFiles(folder, relative + name + L"\\", out);
+    else
+      out.push_back(relative + name);
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+}
+
+// Every file of the source tree is in the target tree with the same bytes.
+void ExpectTreeCopied(const std::wstring& source, const std::wstring& target) {
+  std::vector<std::wstring> files;
+  ListFiles(source, L"", files);
+  EXPECT_FALSE(files.empty()) << ToUtf8(source);
+  for (const std::wstring& file : files)
+    EXPECT_TRUE(vel::testing::ReadFileBytes(source + file) == vel::testing::ReadFileBytes(target + file))
+        << ToUtf8(target + file);
+}
+
+bool SameBytes(const std::wstring& a, const std::wstring& b) {
+  const std::string bytes = vel::testing::ReadFileBytes(a);
+  return !bytes.empty() && bytes == vel::testing::ReadFileBytes(b);
+}
+
+// A setup package of its own: velsetup.exe and the sample package beside it.
+class PackageCopy {
+ public:
+  PackageCopy() {
+    const std::wstring bin = BinFolder();
+    for (const wchar_t* tree : {L"Skin\\", L"Language\\", L"Manual\\", L"Plugin\\"})
+      vel::CopyFolderTree(bin + tree, folder.Path());
+    for (const wchar_t* file : {L"velsetup.exe", L"AudioConfig.cfg", L"AudioPanel.ico", L"Background.png",
+                                L"DefaultProfile.ini", L"bee.wav", L"DLLNX_UsbAudio47xx_x32.dll"})
+      CopyFileW((bin + file).c_str(), folder.File(file).c_str(), FALSE);
+  }
+  std::wstring Setup() const { return folder.File(L"velsetup.exe"); }
+  void SetValue(const wchar_t* section, const wchar_t* key, const wchar_t* value) const {
+    WritePrivateProfileStringW(section, key, value, folder.File(L"AudioConfig.cfg").c_str());
+  }
+
+  vel::testing::TempFolder folder;
+};
+
+struct WizardRun {
   vel::testing::CaughtRun run;
-  std::thread runner([&] { run = vel::testing::RunUnderDebugCatch(L"\"" + bin + L"velsetup.exe\"", 60000, true); });
+  std::vector<int> positions;  // the bar's positions seen while installing, in order, each once
+  int finalPosition = -1;
+  bool finishPage = false;
 
+  std::wstring Log() const {
+    std::wstring log;
+    for (const std::wstring& s : run.strings) log += s;
+    return log;
+  }
+  std::vector<std::wstring> Boxes() const {
+    std::vector<std::wstring> boxes;
+    for (const std::wstring& s : run.strings)
+      if (s.rfind(L"[box] ", 0) == 0) boxes.push_back(s.substr(6, s.find_last_not_of(L"\n") - 5));
+    return boxes;
+  }
+  std::vector<std::string> Steps() const {
+    std::vector<std::string> steps;
+    for (const std::wstring& s : run.strings)
+      if (s.rfind(L"===== Install STEP", 0) == 0) steps.push_back(ToUtf8(s.substr(14, s.find(L' ', 14) - 14)));
+    return steps;
+  }
+};
+
+struct WizardScript {
+  const wchar_t* language = nullptr;  // picked on the first page (null: the one shown)
+  const wchar_t* next = L"Next >";
+  const wchar_t* finish = L"Finish";
+  // Called on the first page and on the finish page.
+  std::function<void(HWND wizard, HWND background)> onLanguagePage;
+  std::function<void(HWND wizard, HWND background)> onFinishPage;
+  bool clickFinish = false;  // else the wizard is closed
+};
+
+HWND ForeignWindowOf(const wchar_t* className, DWORD pid) {
+  for (HWND h = FindWindowExW(nullptr, nullptr, className, nullptr); h;
+       h = FindWindowExW(nullptr, h, className, nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(h, &owner);
+    if (owner != GetCurrentProcessId() && (!pid || owner == pid)) return h;
+  }
+  return nullptr;
+}
+
+WizardRun RunWizard(const std::wstring& setup, const WizardScript& script) {
+  WizardRun result;
+  std::thread runner([&] { result.run = vel::testing::RunUnderDebugCatch(L"\"" + setup + L"\"", 180000, true); });
   HWND wizard = nullptr, background = nullptr;
   EXPECT_TRUE(WaitFor([&] {
     wizard = FindForeignWindow(L"TMainForm");
@@ -118,6 +221,152 @@ TEST(SetupProgram, WizardRunsThroughItsPagesOnTheSamplePackage) {
     return wizard && IsWindowVisible(wizard) && background && IsWindowVisible(background);
   }));
   if (wizard && background) {
+    if (script.onLanguagePage) script.onLanguagePage(wizard, background);
+    HWND combo = Child(wizard, L"ComboBox");
+    if (script.language && combo) {
+      const LRESULT index = SendMessageW(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)script.language);
+      EXPECT_GE(index, 0);
+      SendMessageW(combo, CB_SETCURSEL, index, 0);
+      SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), (LPARAM)combo);
+    }
+    HWND next = Child(wizard, L"Button", script.next);
+    EXPECT_NE(nullptr, next);
+    // The first Next shows the tip and stays; the second installs.
+    Click(next);
+    EXPECT_TRUE(IsWindowVisible(combo));
+    Click(next);
+    HWND bar = nullptr, finish = nullptr;
+    result.finishPage = WaitFor(
+        [&] {
+          if (!bar) bar = Child(wizard, L"msctls_progress32");
+          if (bar) {
+            DWORD_PTR position = 0;
+            if (SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_NORMAL, 1000, &position) &&
+                (result.positions.empty() || result.positions.back() != (int)position))
+              result.positions.push_back((int)position);
+          }
+          finish = Child(wizard, L"Button", script.finish);
+          return finish && IsWindowEnabled(finish) && !IsWindowVisible(next);
+        },
+        150000);
+    if (bar) {
+      DWORD_PTR position = 0;
+      SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_NORMAL, 1000, &position);
+      result.finalPosition = (int)position;
+    }
+    if (result.finishPage) {
+      if (script.onFinishPage) script.onFinishPage(wizard, background);
+      if (script.clickFinish)
+        PostMessageW(finish, BM_CLICK, 0, 0);
+      else
+        PostMessageW(wizard, WM_CLOSE, 0, 0);
+    }
+  }
+  runner.join();
+  EXPECT_EQ(0, result.run.exitCode);  // the installer ended by itself
+  return result;
+}
+
+struct ServiceInfo {
+  bool exists = false;
+  DWORD state = 0;
+};
+ServiceInfo QueryServiceInfo(const wchar_t* name) {
+  ServiceInfo out;
+  SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  if (!manager) return out;
+  if (SC_HANDLE service = OpenServiceW(manager, name, SERVICE_QUERY_STATUS)) {
+    out.exists = true;
+    SERVICE_STATUS status{};
+    if (QueryServiceStatus(service, &status)) out.state = status.dwCurrentState;
+    CloseServiceHandle(service);
+  }
+  CloseServiceHandle(manager);
+  return out;
+}
+
+// The control panel that the service started (its log says so) is ended the
+// way the installer asks it to: the registered exit message.
+void EndPanelStartedByService(const std::string& serviceLogBefore) {
+  const std::wstring serviceLog = SystemFolder() + L"Quorlane.log";
+  std::string started;
+  EXPECT_TRUE(WaitFor([&] {
+    started = vel::testing::ReadFileBytes(serviceLog).substr(serviceLogBefore.size());
+    return started.find("-servicestart") != std::string::npos;
+  })) << started;
+  HWND panel = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (panel = ForeignWindowOf(L"TAudioMainForm", 0)) != nullptr; }));
+  const UINT exitMessage = RegisterWindowMessageW(L"WM_NRX47xxAPP_EXIT");
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(HWND_BROADCAST, exitMessage, 0, 0, SMTO_NORMAL, 2000, &ignored);
+  EXPECT_TRUE(WaitFor([&] { return !ForeignWindowOf(L"TAudioMainForm", 0); }));
+}
+
+std::wstring RegText(const std::wstring& keyPath, const std::wstring& name, REGSAM view = 0) {
+  vel::testing::RegValue value = vel::testing::ReadValue(keyPath, name, view);
+  return value.status == ERROR_SUCCESS && value.type == REG_SZ ? value.text : L"<missing>";
+}
+
+constexpr const wchar_t* kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NRX47xxAudioExt";
+constexpr const wchar_t* kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The values of a default installation of the sample package (the view: 0,
+// or the 32-bit view from a WoW64 prefix).
+void ExpectInstalledValues(const std::wstring& folder, REGSAM view) {
+  EXPECT_EQ(L"\"" + folder + L"velpanel.exe\" -boot", RegText(kRunKey, L"velpanel", view));
+  EXPECT_EQ(L"\"" + folder + L"veluninst.exe\"", RegText(kUninstallKey, L"UninstallString", view));
+  EXPECT_EQ(folder + L"veluninst.exe", RegText(kUninstallKey, L"DisplayIcon", view));
+  EXPECT_EQ(L"NRX 7.1 USB Audio Software", RegText(kUninstallKey, L"DisplayName", view));
+  EXPECT_EQ(L"NRX Audio Labs", RegText(kUninstallKey, L"Publisher", view));
+  wchar_t version[vel::kFileVersionTextLength] = {};
+  vel::GetFileVersionString((BinFolder() + L"velsetup.exe").c_str(), version);
+  EXPECT_EQ(version, RegText(kUninstallKey, L"DisplayVersion", view));
+  // The service's fifteen command lines.
+  const struct {
+    wchar_t letter;
+    std::wstring program;
+  } letters[] = {{L'C', folder + L"velpanel.exe"},
+                 {L'B', folder + L"Plugin\\veleffect\\veleffect.exe"},
+                 {L'D', folder + L"Plugin\\velvoice\\velvoice.exe"}};
+  const wchar_t* names[] = {L"UserPrivilegeExecution_", L"AdminPrivilegeExecution_", L"SystemPrivilegeExecution_",
+                            L"SystemPrivilegeExecutionOnBoot_", L"AdminPrivilegeExecutionOnBoot_"};
+  for (const auto& l : letters)
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(L"\"" + l.program + L"\"" + (i < 3 ? L" -servicestart" : L" -serviceboot"),
+                RegText(L"SOFTWARE\\NRX 47xx Software", names[i] + std::wstring(1, l.letter) + std::to_wstring(i),
+                        view));
+}
+
+// Every file and tree of a default installation of the sample package.
+void ExpectInstalledFiles(const std::wstring& folder, const std::wstring& package, const wchar_t* manual) {
+  const std::wstring bin = BinFolder();
+  EXPECT_TRUE(SameBytes(bin + L"velpanel.exe", folder + L"velpanel.exe"));
+  EXPECT_TRUE(SameBytes(bin + L"veluninst.exe", folder + L"veluninst.exe"));
+  EXPECT_TRUE(SameBytes(bin + L"veleffect.exe", folder + L"Plugin\\veleffect\\veleffect.exe"));
+  EXPECT_TRUE(SameBytes(bin + L"velvoice.exe", folder + L"Plugin\\velvoice\\velvoice.exe"));
+  for (const wchar_t* tree : {L"Skin\\", L"Language\\", L"Plugin\\"})
+    ExpectTreeCopied(package + tree, folder + tree);
+  ExpectTreeCopied(package + L"Manual\\" + manual + L"\\", folder + L"Manual\\" + manual + L"\\");
+  for (const wchar_t* file : {L"AudioConfig.cfg", L"AudioPanel.ico", L"bee.wav", L"DLLNX_UsbAudio47xx_x32.dll"})
+    EXPECT_TRUE(SameBytes(package + file, folder + file)) << ToUtf8(file);
+  EXPECT_TRUE(SameBytes(vel::testing::SourceFolder() + L"standins\\msuhandler\\update-package.dat",
+                        SystemFolder() + L"Windows6.1-KB3033929-x64.msu"));
+}
+
+TEST(SetupProgram, FirstInstallationInDeutsch) {
+  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh prefix (ctest setup_wizard_win32)";
+  const std::wstring bin = BinFolder();
+  const std::wstring folder = ProgramFilesFolder() + L"\\NRX 47xx Audio\\";
+  wchar_t version[vel::kFileVersionTextLength] = {};
+  vel::GetFileVersionString((bin + L"velsetup.exe").c_str(), version);
+  const std::wstring versionText = std::wstring(L" (V") + version + L")";
+
+  WizardScript script;
+  script.language = L"Deutsch";
+  script.next = L"Weiter >";
+  script.finish = L"Fertig";
+  script.clickFinish = true;
+  script.onLanguagePage = [&](HWND wizard, HWND background) {
     // The background covers the screen (the sample package sets no size),
     // the wizard sits centred above it, owned by it.
     RECT r{};
@@ -130,78 +379,101 @@ TEST(SetupProgram, WizardRunsThroughItsPagesOnTheSamplePackage) {
     EXPECT_NEAR((r.left + r.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 2);
     EXPECT_NEAR((r.top + r.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 2);
     EXPECT_EQ(background, GetWindow(wizard, GW_OWNER));
-
-    // English, the sample package's stored language.
+    // English, the sample package's stored language, with two to pick from.
     EXPECT_EQ(L"NRX 7.1 USB Audio Setup" + versionText, Text(wizard));
-    HWND next = Child(wizard, L"Button", L"Next >");
-    EXPECT_NE(nullptr, next);
+    EXPECT_NE(nullptr, Child(wizard, L"Button", L"Next >"));
     EXPECT_NE(nullptr, Child(wizard, L"Button", L"Cancel"));
+    EXPECT_EQ(2, SendMessageW(Child(wizard, L"ComboBox"), CB_GETCOUNT, 0, 0));
     Keep(background, L"setup-background", background);
     Keep(wizard, L"setup-wizard-language", background);
-
-    // The user picks Deutsch.
-    HWND combo = Child(wizard, L"ComboBox");
-    ASSERT_NE(nullptr, combo);
-    ASSERT_EQ(2, SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    const LRESULT deutsch = SendMessageW(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"Deutsch");
-    ASSERT_GE(deutsch, 0);
-    SendMessageW(combo, CB_SETCURSEL, deutsch, 0);
-    SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), (LPARAM)combo);
+  };
+  script.onFinishPage = [&](HWND wizard, HWND background) {
     EXPECT_EQ(L"NRX 7.1 USB Audio Installation" + versionText, Text(wizard));
-    next = Child(wizard, L"Button", L"Weiter >");
-    ASSERT_NE(nullptr, next);
-    EXPECT_NE(nullptr, Child(wizard, L"Button", L"Abbrechen"));
-    wchar_t stored[64] = {};
-    GetPrivateProfileStringW(L"Language", L"DefaultLanguage", L"", stored, 64,
-                             temp.File(L"AppData\\NRX 47xx Audio\\AudioConfig.cfg").c_str());
-    EXPECT_STREQ(L"Deutsch", stored);
+    Keep(wizard, L"setup-wizard-finish", background);
+  };
+  const std::string serviceLogBefore = vel::testing::ReadFileBytes(SystemFolder() + L"Quorlane.log");
+  WizardRun run = RunWizard(bin + L"velsetup.exe", script);
+  ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
 
-    // The first Next shows the tip and stays; the second installs.
-    Click(next);
-    EXPECT_TRUE(IsWindowVisible(combo));
-    EXPECT_TRUE(IsWindowEnabled(next));
-    Click(next);
-    HWND finish = nullptr;
-    EXPECT_TRUE(WaitFor([&] {
-      finish = Child(wizard, L"Button", L"Fertig");
-      return finish && IsWindowEnabled(finish) && !IsWindowVisible(next);
-    }));
-    if (finish) {
-      Keep(wizard, L"setup-wizard-finish", background);
-      PostMessageW(finish, BM_CLICK, 0, 0);
-    }
+  // The steps in order; the package asks for no Windows update.
+  EXPECT_EQ((std::vector<std::string>{"STEP1", "STEP2", "STEP3", "STEP4", "STEP5", "STEP6", "STEP7", "STEP8",
+                                      "STEP8.1", "STEP9"}),
+            run.Steps())
+      << ToUtf8(run.Log());
+  // The bar rose through the steps' values before the finish page.
+  std::printf("bar positions seen: %s\n", ::testing::PrintToString(run.positions).c_str());
+  EXPECT_EQ(98, run.finalPosition);
+  int intermediate = 0;
+  for (int position : run.positions) {
+    if (position > 1 && position < 98) ++intermediate;
   }
-  runner.join();
-  EXPECT_EQ(0, run.exitCode);  // the installer ended by itself
+  EXPECT_GT(intermediate, 0) << ::testing::PrintToString(run.positions);
+  EXPECT_TRUE(std::is_sorted(run.positions.begin(), run.positions.end()))
+      << ::testing::PrintToString(run.positions);
+  // Only the tip box.
+  EXPECT_EQ((std::vector<std::wstring>{
+                L"Install: Falls Ihr Virenschutz nach dem Audiotreiber fragt lassen Sie die Installation bitte zu."}),
+            run.Boxes());
+  EXPECT_NE(std::wstring::npos, run.Log().find(L"##### Background picture = " + bin + L"Skin\\" +
+                                               vel::ResolutionFolderForArea(vel::ScreenArea()) + L"Background.png"));
 
-  // Finish started the control panel with its own path as the argument.
-  std::string launched;
-  EXPECT_TRUE(WaitFor([&] {
-    launched = vel::testing::ReadFileBytes(temp.File(L"launch.txt"));
-    return !launched.empty();
-  }));
-  EXPECT_EQ(vel::testing::ToUtf8(L"\"" + panel + L"\" " + panel), launched);
+  // Finish started the installed control panel through the service.
+  EndPanelStartedByService(serviceLogBefore);
 
-  int boxes = 0;
-  std::wstring log;
-  for (const std::wstring& s : run.strings) {
-    log += s;
-    if (s.rfind(L"[box] ", 0) == 0) ++boxes;
-  }
-  EXPECT_EQ(1, boxes) << vel::testing::ToUtf8(log);
-  EXPECT_NE(std::wstring::npos,
-            log.find(L"[box] Install: Falls Ihr Virenschutz nach dem Audiotreiber fragt lassen Sie die Installation "
-                     L"bitte zu."));
-  EXPECT_NE(std::wstring::npos, log.find(L"##### Background picture = " + bin + L"Skin\\" +
-                                         vel::ResolutionFolderForArea(vel::ScreenArea()) + L"Background.png"))
-      << vel::testing::ToUtf8(log);
+  ExpectInstalledFiles(folder, bin, L"Deutsch");
+  EXPECT_FALSE(Exists(folder + L"Manual\\English"));
+  ExpectInstalledValues(folder, 0);
+  EXPECT_TRUE(SameBytes(bin + L"Kelvad.sys", SystemFolder() + L"drivers\\Kelvad.sys"));
+  EXPECT_TRUE(SameBytes(bin + L"Quorlane.exe", SystemFolder() + L"Quorlane.exe"));
+  HKEY driver = nullptr;
+  EXPECT_EQ(ERROR_SUCCESS,
+            RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Services\\Kelvad", 0, KEY_READ, &driver));
+  if (driver) RegCloseKey(driver);
+  ServiceInfo service = QueryServiceInfo(L"Quorlane");
+  EXPECT_TRUE(service.exists);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), service.state);
 
+  // The per-user folder, with the language picked.
+  wchar_t appData[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, appData);
+  wchar_t stored[64] = {};
+  GetPrivateProfileStringW(L"Language", L"DefaultLanguage", L"", stored, 64,
+                           (std::wstring(appData) + L"\\NRX 47xx Audio\\AudioConfig.cfg").c_str());
+  EXPECT_STREQ(L"Deutsch", stored);
   // The groups that the effect switcher reads.
   EXPECT_EQ(2u, vel::testing::ReadGroupValues(kUsbDeviceIdGroup).numbered.size());
   EXPECT_EQ(1u, vel::testing::ReadGroupValues(kHidDeviceIdGroup).numbered.size());
 
-  DeleteFileW(panel.c_str());
-  RemoveDirectoryW(installFolder.c_str());
+  // The shortcuts resolve to what was installed.
+  const std::wstring programs = vel::testing::Folder(CSIDL_COMMON_PROGRAMS) + L"\\NRX 7.1 USB Audio\\";
+  EXPECT_EQ(folder + L"velpanel.exe", vel::testing::ShortcutTarget(programs + L"NRX Audio Control Panel.lnk"));
+  EXPECT_EQ(folder + L"veluninst.exe", vel::testing::ShortcutTarget(programs + L"Uninstall NRX Audio.lnk"));
+  EXPECT_EQ(folder + L"Manual\\Deutsch\\Benutzerhandbuch.html",
+            vel::testing::ShortcutTarget(programs + L"NRX Audio User Manual.lnk"));
+  EXPECT_EQ(folder + L"velpanel.exe",
+            vel::testing::ShortcutTarget(vel::testing::Folder(CSIDL_DESKTOPDIRECTORY) + L"\\NRX Audio Control Panel.lnk"));
+}
+
+TEST(SetupProgramWithoutVendorLibrary, StopsAtTheSupportFiles) {
+  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh prefix (ctest setup_no_vendor_library_win32)";
+  PackageCopy package;
+  DeleteFileW(package.folder.File(L"DLLNX_UsbAudio47xx_x32.dll").c_str());
+  WizardScript script;
+  script.onFinishPage = [](HWND wizard, HWND background) { Keep(wizard, L"setup-wizard-failed", background); };
+  WizardRun run = RunWizard(package.Setup(), script);
+  ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
+  EXPECT_EQ((std::vector<std::string>{"STEP1", "STEP2", "STEP3", "STEP4", "STEP5"}), run.Steps());
+  const std::wstring failure = L"Setup could not complete the installation.(Code = 0x80000005)";
+  const std::vector<std::wstring> boxes = run.Boxes();
+  ASSERT_EQ(2u, boxes.size()) << ToUtf8(run.Log());
+  EXPECT_EQ(L"Install: " + failure, boxes[1]);
+  EXPECT_EQ(80, run.finalPosition);
+  // What came before stays; nothing after the support files.
+  const std::wstring folder = ProgramFilesFolder() + L"\\NRX 47xx Audio\\";
+  EXPECT_TRUE(Exists(folder + L"velpanel.exe"));
+  EXPECT_FALSE(Exists(folder + L"DLLNX_UsbAudio47xx_x32.dll"));
+  EXPECT_FALSE(Exists(folder + L"Manual"));
+  EXPECT_FALSE(Exists(folder + L"Plugin"));
 }
 
 // A 32-bit installer on 64-bit Windows writes its groups in the 32-bit view,

@@ -21,7 +21,9 @@
 #include "support/DeviceIdMgr.h"
 #include "support/FileVersion.h"
 #include "support/ScreenClass.h"
+#include "support/Wow64Redirection.h"
 #include "support/testing/DebugCatch.h"
+#include "support/testing/PackageHandler.h"
 #include "ui/testing/Screenshot.h"
 
 namespace {
@@ -474,6 +476,152 @@ TEST(SetupProgramWithoutVendorLibrary, StopsAtTheSupportFiles) {
   EXPECT_FALSE(Exists(folder + L"DLLNX_UsbAudio47xx_x32.dll"));
   EXPECT_FALSE(Exists(folder + L"Manual"));
   EXPECT_FALSE(Exists(folder + L"Plugin"));
+}
+
+TEST(SetupProgramTwice, SecondInstallationReplacesAndKeepsTheUsersFile) {
+  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh prefix (ctest setup_twice_win32)";
+  PackageCopy package;
+  const std::wstring folder = ProgramFilesFolder() + L"\\NRX 47xx Audio\\";
+  WizardRun first = RunWizard(package.Setup(), WizardScript{});
+  ASSERT_TRUE(first.finishPage) << ToUtf8(first.Log());
+  ASSERT_EQ(2u, vel::testing::ReadGroupValues(kUsbDeviceIdGroup).numbered.size());
+
+  // The package now accepts one device; the user has picked a skin of
+  // their own; the installed panel was damaged.
+  WritePrivateProfileStringW(L"USB_VID_PID", L"2", nullptr, package.folder.File(L"AudioConfig.cfg").c_str());
+  wchar_t appData[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, appData);
+  const std::wstring userConfig = std::wstring(appData) + L"\\NRX 47xx Audio\\AudioConfig.cfg";
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Skin", L"DefaultSkin", L"Mine", userConfig.c_str()));
+  ASSERT_EQ(0, vel::WriteBufferToFile(folder + L"velpanel.exe", "old", 3));
+  const std::wstring serviceLog = SystemFolder() + L"Quorlane.log";
+  const std::string logBefore = vel::testing::ReadFileBytes(serviceLog);
+
+  WizardRun second = RunWizard(package.Setup(), WizardScript{});
+  ASSERT_TRUE(second.finishPage) << ToUtf8(second.Log());
+  EXPECT_EQ(98, second.finalPosition);
+  EXPECT_EQ(1u, second.Boxes().size()) << ToUtf8(second.Log());  // the tip only
+
+  // The stale group value is gone.
+  vel::testing::GroupValues usb = vel::testing::ReadGroupValues(kUsbDeviceIdGroup);
+  EXPECT_EQ(1u, usb.numbered.size());
+  EXPECT_EQ(usb.names.end(), std::find(usb.names.begin(), usb.names.end(), L"2"));
+  // The user's file is kept.
+  wchar_t skin[64] = {};
+  GetPrivateProfileStringW(L"Skin", L"DefaultSkin", L"", skin, 64, userConfig.c_str());
+  EXPECT_STREQ(L"Mine", skin);
+  // The running service heard of the setup, stopped and runs again.
+  const std::string cycle = vel::testing::ReadFileBytes(serviceLog).substr(logBefore.size());
+  const size_t setup = cycle.find("control 128"), stopped = cycle.find("state stopped"),
+               running = cycle.find("state running", stopped == std::string::npos ? 0 : stopped);
+  EXPECT_NE(std::string::npos, setup) << cycle;
+  EXPECT_NE(std::string::npos, stopped) << cycle;
+  EXPECT_NE(std::string::npos, running) << cycle;
+  EXPECT_LT(setup, stopped);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), QueryServiceInfo(L"Quorlane").state);
+  // The programs are this build's again.
+  ExpectInstalledFiles(folder, package.folder.Path(), L"English");
+  ExpectInstalledValues(folder, 0);
+}
+
+// A 32-bit installer on 64-bit Windows (ctest setup_on_64bit).
+TEST(SetupProgramOn64Bit, ProgramsInProgramFilesX86DriverAndServiceNative) {
+  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh WoW64 prefix (ctest setup_on_64bit)";
+  const std::wstring bin = BinFolder();
+  const std::wstring folder = ProgramFilesFolder() + L"\\NRX 47xx Audio\\";
+  ASSERT_NE(std::wstring::npos, folder.find(L"\\Program Files (x86)\\")) << ToUtf8(folder);
+  WizardRun run = RunWizard(bin + L"velsetup.exe", WizardScript{});
+  ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
+  EXPECT_EQ(98, run.finalPosition);
+  EXPECT_EQ(1u, run.Boxes().size()) << ToUtf8(run.Log());
+
+  ExpectInstalledFiles(folder, bin, L"English");
+  ExpectInstalledValues(folder, KEY_WOW64_32KEY);
+  // Nothing of it in the 64-bit view.
+  for (const std::wstring& key : {std::wstring(kUninstallKey), std::wstring(L"SOFTWARE\\NRX 47xx Software"),
+                                  L"SOFTWARE\\" + std::wstring(kUsbDeviceIdGroup)}) {
+    HKEY opened = nullptr;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &opened))
+        << ToUtf8(key);
+    if (opened) RegCloseKey(opened);
+  }
+  EXPECT_EQ(L"<missing>", RegText(kRunKey, L"velpanel", KEY_WOW64_64KEY));
+  // The x64 driver and service in the native System32, none in the 32-bit one.
+  PVOID redirection = nullptr;
+  ASSERT_TRUE(::DisableWow64Redirection(&redirection));
+  const bool driver = SameBytes(bin + L"x64\\Kelvad.sys", SystemFolder() + L"drivers\\Kelvad.sys");
+  const bool service = SameBytes(bin + L"x64\\Quorlane.exe", SystemFolder() + L"Quorlane.exe");
+  ::RevertWow64Redirection(redirection);
+  EXPECT_TRUE(driver);
+  EXPECT_TRUE(service);
+  EXPECT_FALSE(Exists(SystemFolder() + L"Quorlane.exe"));
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), QueryServiceInfo(L"Quorlane").state);
+}
+
+// 64-bit Windows 7 with a service pack, a package that asks for the Windows
+// update (ctest setup_windows_update): present, missing with a handler for
+// the package, missing without one.
+TEST(SetupProgramWindowsUpdate, RunsThePackageOnlyWhereTheUpdateIsMissing) {
+  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh WoW64 prefix (ctest setup_windows_update)";
+  PackageCopy package;
+  package.SetValue(L"Install", L"InstallWindowsKB", L"1");
+  // Windows 7 SP1 for the installer only.
+  HKEY version = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\velsetup.exe", 0, nullptr,
+                                           0, KEY_ALL_ACCESS, nullptr, &version, nullptr));
+  RegSetValueExW(version, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"win7"), 10);
+  RegCloseKey(version);
+  const std::wstring store =
+      L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Component Based Servicing\\Packages\\"
+      L"Package_for_KB3033929~31bf3856ad364e35~amd64~~6.1.1.1";
+  const std::wstring tip = L"Install: Setup will now install a Windows update that the driver needs.";
+  const std::string missingLine = "***** Service pack KDB3033929 not EXIST! *****";
+  vel::testing::TempFolder logs;
+  const std::wstring handlerLog = logs.File(L"handler.log");
+
+  {
+    SCOPED_TRACE("the update is present");
+    HKEY planted = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, store.c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &planted, nullptr));
+    RegCloseKey(planted);
+    WizardRun run = RunWizard(package.Setup(), WizardScript{});
+    ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
+    EXPECT_EQ("STEP10", run.Steps().back());
+    EXPECT_EQ(std::string::npos, ToUtf8(run.Log()).find(missingLine));
+    EXPECT_EQ(1u, run.Boxes().size()) << ToUtf8(run.Log());
+    EXPECT_EQ(100, run.finalPosition);
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, store.c_str(), KEY_WOW64_64KEY, 0);
+  }
+  {
+    SCOPED_TRACE("missing, the package has a handler");
+    vel::testing::PackageHandlerType handler(L".msu", handlerLog, 500);
+    WizardRun run = RunWizard(package.Setup(), WizardScript{});
+    ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
+    EXPECT_NE(std::string::npos, ToUtf8(run.Log()).find(missingLine));
+    const std::vector<std::wstring> boxes = run.Boxes();
+    ASSERT_EQ(2u, boxes.size()) << ToUtf8(run.Log());
+    EXPECT_EQ(tip, boxes[1]);
+    EXPECT_EQ(100, run.finalPosition);
+    // The handler was given the package that the installer wrote, and the
+    // installer waited for it.
+    const std::wstring opened = vel::testing::FromUtf8(vel::testing::ReadFileBytes(handlerLog));
+    ASSERT_EQ(0u, opened.rfind(L"opened ", 0)) << ToUtf8(opened);
+    const std::wstring path = opened.substr(7, opened.find(L"\r\n") - 7);
+    EXPECT_NE(std::wstring::npos, path.find(L"\\Windows6.1-KB3033929-x64.msu")) << ToUtf8(path);
+    EXPECT_TRUE(SameBytes(vel::testing::SourceFolder() + L"standins\\msuhandler\\update-package.dat", path));
+  }
+  {
+    SCOPED_TRACE("missing, nothing opens the package");
+    WizardRun run = RunWizard(package.Setup(), WizardScript{});
+    ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
+    const std::vector<std::wstring> boxes = run.Boxes();
+    ASSERT_EQ(3u, boxes.size()) << ToUtf8(run.Log());
+    EXPECT_EQ(tip, boxes[1]);
+    EXPECT_EQ(L"Install: Setup could not complete the installation.(Code = 0x80000006)", boxes[2]);
+    EXPECT_NE(std::wstring::npos, run.Log().find(L"***** TMainForm::Install_KB3033929 (0x80000601) *****"));
+    EXPECT_EQ(98, run.finalPosition);
+  }
 }
 
 // A 32-bit installer on 64-bit Windows writes its groups in the 32-bit view,

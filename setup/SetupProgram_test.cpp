@@ -1,7 +1,8 @@
-// velsetup.exe for real on the sample package beside it, driven from outside
-// by window messages the way a user's clicks arrive. It writes the machine's
-// device-ID groups, so it runs only in a fresh prefix of its own (ctest
-// setup_wizard_win32); elsewhere it is skipped.
+// velsetup.exe for real on a setup package (the build's sample package
+// beside it, or a copy of it), driven from outside by window messages the way
+// a user's clicks arrive; its boxes are read and answered by debugcatch. Each
+// scenario installs into the machine, so it runs only in a fresh prefix of its
+// own (the ctest entries named at each test); elsewhere it is skipped.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -497,8 +498,26 @@ TEST(SetupProgramTwice, SecondInstallationReplacesAndKeepsTheUsersFile) {
   const std::wstring serviceLog = SystemFolder() + L"Quorlane.log";
   const std::string logBefore = vel::testing::ReadFileBytes(serviceLog);
 
-  WizardRun second = RunWizard(package.Setup(), WizardScript{});
+  // Finish starts the control panel with its own path as the argument: a
+  // recorder takes the installed panel's place once it is checked.
+  vel::testing::TempFolder temp;
+  vel::testing::ScopedEnvironment record(L"VEL_LAUNCH_RECORD", temp.File(L"launch.txt").c_str());
+  WizardScript script;
+  script.clickFinish = true;
+  script.onFinishPage = [&](HWND, HWND) {
+    // The programs are this build's again.
+    ExpectInstalledFiles(folder, package.folder.Path(), L"English");
+    EXPECT_TRUE(CopyFileW((BinFolder() + L"setup_launch_recorder.exe").c_str(), (folder + L"velpanel.exe").c_str(),
+                          FALSE));
+  };
+  WizardRun second = RunWizard(package.Setup(), script);
   ASSERT_TRUE(second.finishPage) << ToUtf8(second.Log());
+  std::string launched;
+  EXPECT_TRUE(WaitFor([&] {
+    launched = vel::testing::ReadFileBytes(temp.File(L"launch.txt"));
+    return !launched.empty();
+  }));
+  EXPECT_EQ(ToUtf8(L"\"" + folder + L"velpanel.exe\" " + folder + L"velpanel.exe"), launched);
   EXPECT_EQ(98, second.finalPosition);
   EXPECT_EQ(1u, second.Boxes().size()) << ToUtf8(second.Log());  // the tip only
 
@@ -519,8 +538,6 @@ TEST(SetupProgramTwice, SecondInstallationReplacesAndKeepsTheUsersFile) {
   EXPECT_NE(std::string::npos, running) << cycle;
   EXPECT_LT(setup, stopped);
   EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), QueryServiceInfo(L"Quorlane").state);
-  // The programs are this build's again.
-  ExpectInstalledFiles(folder, package.folder.Path(), L"English");
   ExpectInstalledValues(folder, 0);
 }
 

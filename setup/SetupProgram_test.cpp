@@ -251,10 +251,20 @@ void EndPanelStartedByService(const std::string& serviceLogBefore) {
   })) << started;
   HWND panel = nullptr;
   EXPECT_TRUE(WaitFor([&] { return (panel = ForeignWindowOf(L"TAudioMainForm", 0)) != nullptr; }));
+  // Sent again until it is gone: a window still being set up may not act
+  // on it yet.
   const UINT exitMessage = RegisterWindowMessageW(L"WM_NRX47xxAPP_EXIT");
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(HWND_BROADCAST, exitMessage, 0, 0, SMTO_NORMAL, 2000, &ignored);
-  EXPECT_TRUE(WaitFor([&] { return !ForeignWindowOf(L"TAudioMainForm", 0); }));
+  DWORD lastSent = GetTickCount() - 1000;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        if (GetTickCount() - lastSent >= 1000) {
+          DWORD_PTR ignored = 0;
+          SendMessageTimeoutW(HWND_BROADCAST, exitMessage, 0, 0, SMTO_NORMAL, 2000, &ignored);
+          lastSent = GetTickCount();
+        }
+        return !ForeignWindowOf(L"TAudioMainForm", 0);
+      },
+      60000));
 }
 
 std::wstring RegText(const std::wstring& keyPath, const std::wstring& name, REGSAM view = 0) {

@@ -34,6 +34,7 @@ using vel::testing::BinFolder;
 using vel::testing::Child;
 using vel::testing::Click;
 using vel::testing::FindForeignWindow;
+using vel::testing::SystemFolder;
 using vel::testing::Text;
 using vel::testing::WaitFor;
 
@@ -63,12 +64,6 @@ std::wstring ProgramFilesFolder() {
   wchar_t path[MAX_PATH] = {};
   SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, path);
   return path;
-}
-
-std::wstring SystemFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetSystemDirectoryW(path, MAX_PATH);
-  return std::wstring(path) + L"\\";
 }
 
 // Every file below the folder, as paths relative to it.
@@ -222,24 +217,6 @@ WizardRun RunWizard(const std::wstring& setup, const WizardScript& script) {
   return result;
 }
 
-struct ServiceInfo {
-  bool exists = false;
-  DWORD state = 0;
-};
-ServiceInfo QueryServiceInfo(const wchar_t* name) {
-  ServiceInfo out;
-  SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-  if (!manager) return out;
-  if (SC_HANDLE service = OpenServiceW(manager, name, SERVICE_QUERY_STATUS)) {
-    out.exists = true;
-    SERVICE_STATUS status{};
-    if (QueryServiceStatus(service, &status)) out.state = status.dwCurrentState;
-    CloseServiceHandle(service);
-  }
-  CloseServiceHandle(manager);
-  return out;
-}
-
 // The control panel that the service started (its log says so) is ended the
 // way the installer asks it to: the registered exit message.
 void EndPanelStartedByService(const std::string& serviceLogBefore) {
@@ -287,19 +264,7 @@ void ExpectInstalledValues(const std::wstring& folder, REGSAM view) {
   vel::GetFileVersionString((BinFolder() + L"velsetup.exe").c_str(), version);
   EXPECT_EQ(version, RegText(kUninstallKey, L"DisplayVersion", view));
   // The service's fifteen command lines.
-  const struct {
-    wchar_t letter;
-    std::wstring program;
-  } letters[] = {{L'C', folder + L"velpanel.exe"},
-                 {L'B', folder + L"Plugin\\veleffect\\veleffect.exe"},
-                 {L'D', folder + L"Plugin\\velvoice\\velvoice.exe"}};
-  const wchar_t* names[] = {L"UserPrivilegeExecution_", L"AdminPrivilegeExecution_", L"SystemPrivilegeExecution_",
-                            L"SystemPrivilegeExecutionOnBoot_", L"AdminPrivilegeExecutionOnBoot_"};
-  for (const auto& l : letters)
-    for (int i = 0; i < 5; ++i)
-      EXPECT_EQ(L"\"" + l.program + L"\"" + (i < 3 ? L" -servicestart" : L" -serviceboot"),
-                RegText(L"SOFTWARE\\NRX 47xx Software", names[i] + std::wstring(1, l.letter) + std::to_wstring(i),
-                        view));
+  vel::testing::ExpectServiceCommandLines(folder, view);
 }
 
 // Every file and tree of a default installation of the sample package.
@@ -394,7 +359,7 @@ TEST(SetupProgram, FirstInstallationInDeutsch) {
   EXPECT_EQ(ERROR_SUCCESS,
             RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Services\\Kelvad", 0, KEY_READ, &driver));
   if (driver) RegCloseKey(driver);
-  ServiceInfo service = QueryServiceInfo(L"Quorlane");
+  vel::testing::ServiceState service = vel::testing::QueryService(L"Quorlane");
   EXPECT_TRUE(service.exists);
   EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), service.state);
 
@@ -499,7 +464,7 @@ TEST(SetupProgramTwice, SecondInstallationReplacesAndKeepsTheUsersFile) {
   EXPECT_NE(std::string::npos, stopped) << cycle;
   EXPECT_NE(std::string::npos, running) << cycle;
   EXPECT_LT(setup, stopped);
-  EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), QueryServiceInfo(L"Quorlane").state);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), vel::testing::QueryService(L"Quorlane").state);
   ExpectInstalledValues(folder, 0);
 }
 
@@ -534,7 +499,7 @@ TEST(SetupProgramOn64Bit, ProgramsInProgramFilesX86DriverAndServiceNative) {
   EXPECT_TRUE(driver);
   EXPECT_TRUE(service);
   EXPECT_FALSE(Exists(SystemFolder() + L"Quorlane.exe"));
-  EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), QueryServiceInfo(L"Quorlane").state);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), vel::testing::QueryService(L"Quorlane").state);
 }
 
 // 64-bit Windows 7 with a service pack, a package that asks for the Windows

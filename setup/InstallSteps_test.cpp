@@ -93,8 +93,10 @@ class InstallForReal {
   HMODULE setupImage_ = nullptr;
 };
 
-void ExpectCommandLines(REGSAM view) {
-  testing::ExpectServiceCommandLines(L"C:\\Program Files\\NRX Test Audio\\", view);
+// The five values of each letter in `letters` (C control panel, B effect
+// switcher, D voice-effect program); the others must be missing.
+void ExpectCommandLines(REGSAM view, const std::wstring& letters = L"CBD") {
+  testing::ExpectServiceCommandLines(L"C:\\Program Files\\NRX Test Audio\\", view, letters);
 }
 
 TEST(InstallFreshPrefix, InstallsTheDriverAndTheServiceAndASecondRunReplacesThem) {
@@ -102,6 +104,8 @@ TEST(InstallFreshPrefix, InstallsTheDriverAndTheServiceAndASecondRunReplacesThem
   testing::MessageBoxRecorder boxes;
   InstallForReal install(false);
   const std::wstring system = SystemFolder();
+  // A package without a voice-effect program: no command lines for it.
+  install.config.SoundEffectAPPFileName.clear();
 
   ASSERT_EQ(0u, install.Run());
   EXPECT_EQ((std::vector<int>{1, 10, 20, 30, 40, 50, 60, 70, 80, 90, 95, 98, 98}), install.progress);
@@ -111,7 +115,8 @@ TEST(InstallFreshPrefix, InstallsTheDriverAndTheServiceAndASecondRunReplacesThem
   EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), service.state);
   EXPECT_TRUE(testing::ReadFileBytes(system + L"Quorlane.exe") == testing::ReadFileBytes(testing::BinFolder() + L"Quorlane.exe"));
   EXPECT_TRUE(testing::ReadFileBytes(system + L"drivers\\Kelvad.sys") == testing::ReadFileBytes(testing::BinFolder() + L"Kelvad.sys"));
-  ExpectCommandLines(0);
+  ExpectCommandLines(0, L"CB");
+  install.config.SoundEffectAPPFileName = L"velvoice";
 
   // A second installation: the running service hears of the setup, stops,
   // gets its program replaced (it would be in use otherwise) and runs again.

@@ -124,21 +124,28 @@ inline ServiceState QueryService(const wchar_t* name) {
   return out;
 }
 
-// The five command lines of each of the three programs under the service's
-// key: "<program>" -servicestart for the first three, -serviceboot after.
-inline void ExpectServiceCommandLines(const std::wstring& folder, REGSAM view) {
+// The five command lines of each program letter in `letters` (C control
+// panel, B effect switcher, D voice-effect program) under the service's key:
+// "<program>" -servicestart for the first three, -serviceboot after. The
+// other letters' values must be missing.
+inline void ExpectServiceCommandLines(const std::wstring& folder, REGSAM view,
+                                      const std::wstring& letters = L"CBD") {
   const struct {
     wchar_t letter;
     std::wstring program;
-  } letters[] = {{L'C', folder + L"velpanel.exe"},
+  } all[] = {{L'C', folder + L"velpanel.exe"},
                  {L'B', folder + L"Plugin\\veleffect\\veleffect.exe"},
                  {L'D', folder + L"Plugin\\velvoice\\velvoice.exe"}};
   const wchar_t* names[] = {L"UserPrivilegeExecution_", L"AdminPrivilegeExecution_", L"SystemPrivilegeExecution_",
                             L"SystemPrivilegeExecutionOnBoot_", L"AdminPrivilegeExecutionOnBoot_"};
-  for (const auto& l : letters) {
+  for (const auto& l : all) {
     for (int i = 0; i < 5; ++i) {
       const std::wstring name = names[i] + std::wstring(1, l.letter) + std::to_wstring(i);
       RegValue value = ReadValue(L"SOFTWARE\\NRX 47xx Software", name, view);
+      if (letters.find(l.letter) == std::wstring::npos) {
+        EXPECT_NE(ERROR_SUCCESS, value.status) << ToUtf8(name) << " is written";
+        continue;
+      }
       EXPECT_EQ(ERROR_SUCCESS, value.status) << ToUtf8(name);
       EXPECT_EQ(static_cast<DWORD>(REG_SZ), value.type) << ToUtf8(name);
       EXPECT_EQ(L"\"" + l.program + L"\"" + (i < 3 ? L" -servicestart" : L" -serviceboot"), value.text) << ToUtf8(name);

@@ -20,9 +20,8 @@ void Call(const wchar_t* name, const std::wstring& args = L"") { JournalCall(std
 }  // namespace
 
 // Appearance (the language operations are in appearance/MainFormLanguage.cpp).
-int TAudioMainForm::BuildLanguageMenu() { Call(L"BuildLanguageMenu"); return 0; }
-int TAudioMainForm::BuildSkinMenu() { Call(L"BuildSkinMenu"); return 0; }
-int TAudioMainForm::BuildPluginMenu() { Call(L"BuildPluginMenu"); return 0; }
+// The language and skin menus are in appearance/MainFormMenus.cpp, the
+// plug-in menu in tray/TrayForm.cpp.
 void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
 // Device detection is in MainFormDetection.cpp.
 // Equaliser.
@@ -37,7 +36,6 @@ void TAudioMainForm::LoadLEDUI() { Call(L"LoadLEDUI"); }
 void TAudioMainForm::ApplyLEDPage() { Call(L"ApplyLEDPage"); }
 void TAudioMainForm::TurnLEDOff() { Call(L"TurnLEDOff"); }
 bool TAudioMainForm::LEDWindowShowing() const { return false; }  // no LED window in this build
-void TAudioMainForm::UncheckPluginItems() { Call(L"UncheckPluginItems", Args(m_iPluginCount)); }
 void TAudioMainForm::ShowAboutBox() { Call(L"ShowAboutBox"); }
 void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) {
   // Handlers of the pages built so far.
@@ -52,6 +50,10 @@ void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) 
     case MainFormHandler::BeeCheckBoxClick: return BeeCheckBoxClick(sender);
     case MainFormHandler::D3ResetImageClick: return D3ResetImageClick(sender);
     case MainFormHandler::D3ResetLabelClick: return D3ResetLabelClick(sender);
+    case MainFormHandler::CloseImageClick: return CloseImageClick(sender);
+    case MainFormHandler::MinimizeImageClick: return MinimizeImageClick(sender);
+    case MainFormHandler::CTrayIconRestore: return CTrayIconRestore(sender);
+    case MainFormHandler::CloseMenuClick: return CloseMenuClick(sender);
     default: break;
   }
   auto* component = dynamic_cast<TComponent*>(sender);

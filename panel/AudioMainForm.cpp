@@ -81,6 +81,12 @@ TAudioMainForm::TAudioMainForm(TComponent* owner) : TForm(owner) {
 }
 
 TAudioMainForm::~TAudioMainForm() {
+  // No LED worker outlives the members it reads.
+  StopLEDWorkers();
+  if (m_hLEDThread) {
+    CloseHandle(m_hLEDThread);
+    m_hLEDThread = nullptr;
+  }
   // Members release themselves; the device handle is closed by FormDestroy,
   // and on every other path here.
   if (m_hHidDevice) {
@@ -105,6 +111,13 @@ Binding BindingFor(const EventBinding& b) {
     case MainFormHandler::OnLabelMouseDown: mouse = &TAudioMainForm::OnLabelMouseDown; break;
     case MainFormHandler::OnLabelMouseUp: mouse = &TAudioMainForm::OnLabelMouseUp; break;
     case MainFormHandler::OnLabelPageMouseDown: mouse = &TAudioMainForm::OnLabelPageMouseDown; break;
+    case MainFormHandler::OnShapeMouseDown: mouse = &TAudioMainForm::OnShapeMouseDown; break;
+    case MainFormHandler::ColorBreatheSliderImageMouseDown: mouse = &TAudioMainForm::ColorBreatheSliderImageMouseDown; break;
+    case MainFormHandler::ColorBreatheSliderImageMouseUp: mouse = &TAudioMainForm::ColorBreatheSliderImageMouseUp; break;
+    case MainFormHandler::ColorRainbowSliderImageMouseDown: mouse = &TAudioMainForm::ColorRainbowSliderImageMouseDown; break;
+    case MainFormHandler::ColorRainbowSliderImageMouseUp: mouse = &TAudioMainForm::ColorRainbowSliderImageMouseUp; break;
+    case MainFormHandler::ColorPulsatingSliderImageMouseDown: mouse = &TAudioMainForm::ColorPulsatingSliderImageMouseDown; break;
+    case MainFormHandler::ColorPulsatingSliderImageMouseUp: mouse = &TAudioMainForm::ColorPulsatingSliderImageMouseUp; break;
     default: break;
   }
   switch (b.event) {
@@ -290,6 +303,7 @@ void TAudioMainForm::RunStartupSteps() {
   // 14.
   LoadLanguage(m_szLanguage);
   ApplyLanguageTexts();
+  vel::LogFormat(L"start-up: language %s loaded\n", m_szLanguage);
   // 15. No plug-ins: the Plugin sub-menu is hidden.
   if (m_iPluginCount == 0) {
     JournalCall(L"HidePluginMenu");
@@ -305,7 +319,9 @@ void TAudioMainForm::RunStartupSteps() {
   (void)StrToInt(ReadIniString(ConfigFilePath(), L"Simple", L"Enable"));
   // 18.
   LoadSkinSettings(m_szSkin);
+  vel::LogFormat(L"start-up: skin %s read\n", m_szSkin);
   ApplySkin();
+  vel::LogFormat(L"start-up: skin %s applied\n", m_szSkin);
   ApplyLanguageTexts();
   // 19.
   StartupDeviceDetection();
@@ -355,6 +371,7 @@ void TAudioMainForm::RunStartupSteps() {
     vel::LogFormat(L"***** Open_DLLNX_UsbAudio47xx, ret = %d *****", ret);
     return;
   }
+  m_bVendorLibraryBound = true;
   // 30.
   if (g_DllEntryTable.fnDLLNX_AutoInit_NRX_Usb) {
     INT32 result = g_DllEntryTable.fnDLLNX_AutoInit_NRX_Usb(Handle, nullptr);
@@ -448,6 +465,7 @@ void TAudioMainForm::FormDestroy(TObject*) {
     if (m_hLEDThread) {
       CloseHandle(m_hLEDThread);
       m_hLEDThread = nullptr;
+      StopLEDWorkers();  // no worker send after the LED is off
       TurnLEDOff();
     }
     HidSendEmptyReport(device);

@@ -22,7 +22,6 @@ void Call(const wchar_t* name, const std::wstring& args = L"") { JournalCall(std
 // Appearance (the language operations are in appearance/MainFormLanguage.cpp).
 // The language and skin menus are in appearance/MainFormMenus.cpp, the
 // plug-in menu in tray/TrayForm.cpp.
-void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
 // Device detection is in MainFormDetection.cpp.
 // Equaliser.
 // (The equaliser is in EqualiserForm.cpp.)
@@ -31,10 +30,7 @@ void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
 // Virtual 7.1 is in surround/SurroundForm.cpp.
 // Profiles are in profiles/ProfilesForm.cpp.
 // LED, tray, secondary windows.
-void TAudioMainForm::InitMultiColorLED() { Call(L"InitMultiColorLED"); }
-void TAudioMainForm::LoadLEDUI() { Call(L"LoadLEDUI"); }
-void TAudioMainForm::ApplyLEDPage() { Call(L"ApplyLEDPage"); }
-void TAudioMainForm::TurnLEDOff() { Call(L"TurnLEDOff"); }
+// The LED page is in lighting/LEDForm.cpp.
 bool TAudioMainForm::LEDWindowShowing() const { return false; }  // no LED window in this build
 void TAudioMainForm::ShowAboutBox() { Call(L"ShowAboutBox"); }
 void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) {
@@ -54,6 +50,17 @@ void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) 
     case MainFormHandler::MinimizeImageClick: return MinimizeImageClick(sender);
     case MainFormHandler::CTrayIconRestore: return CTrayIconRestore(sender);
     case MainFormHandler::CloseMenuClick: return CloseMenuClick(sender);
+    case MainFormHandler::PageLEDClick: return PageLEDClick(sender);
+    case MainFormHandler::PageLEDLabelClick: return PageLEDLabelClick(sender);
+    case MainFormHandler::ColorBreatheCheckImageClick: return ColorBreatheCheckImageClick(sender);
+    case MainFormHandler::ColorRainbowCheckImageClick: return ColorRainbowCheckImageClick(sender);
+    case MainFormHandler::ColorPulsatingCheckImageClick: return ColorPulsatingCheckImageClick(sender);
+    case MainFormHandler::ColorLEDOffCheckImageClick: return ColorLEDOffCheckImageClick(sender);
+    case MainFormHandler::ColorSingleCheckImageClick: return ColorSingleCheckImageClick(sender);
+    case MainFormHandler::ColorBreatheSliderImageMouseMove: return ColorBreatheSliderImageMouseMove(sender, {}, 0, 0);
+    case MainFormHandler::ColorRainbowSliderImageMouseMove: return ColorRainbowSliderImageMouseMove(sender, {}, 0, 0);
+    case MainFormHandler::ColorPulsatingSliderImageMouseMove:
+      return ColorPulsatingSliderImageMouseMove(sender, {}, 0, 0);
     default: break;
   }
   auto* component = dynamic_cast<TComponent*>(sender);

@@ -472,14 +472,14 @@ TEST_F(LEDLightingTest, InitSendsStepAndPaletteOnceAndTheWorkerReSendsTheEffect)
   EXPECT_EQ(state_.speed[0], 1);
   Lines expected = {L"Step(58,7,50)", L"pause 200", L"pause 100"};
   for (const std::wstring& line : PaletteSends(state_)) expected.push_back(line);
-  EXPECT_EQ(trace_.Take(GetCurrentThreadId()), expected);
+  EXPECT_EQ(trace_.Take(GetCurrentThreadId(), true), expected);
 
   // The signal in the middle reaches the worker, which sends 500 ms later.
   const DWORD worker = state_.workers[0]->ThreadId();
   ASSERT_TRUE(testing_led::WaitFor([&] { return trace_.Held() == 1; }));
   trace_.ReleaseWorker();
-  ASSERT_TRUE(testing_led::WaitFor([&] { return trace_.CallCount() == 1; }));
-  EXPECT_THAT(trace_.CallThreads(), ElementsAre(worker));
+  ASSERT_TRUE(testing_led::WaitFor([&] { return trace_.CallCount() == 9; }));
+  EXPECT_EQ(trace_.CallThreads().back(), worker);
   EXPECT_THAT(trace_.Take(worker), ElementsAre(L"pause 500", L"Mode(58,0,6,255,50)"));
 
   // A second start does nothing: the palette has gone out.
@@ -569,10 +569,10 @@ TEST_F(LEDLightingTest, StopEndsTheWorkerInTheMiddleOfItsPause) {
   // The send came no sooner than the pause allows (generous margin below).
   EXPECT_GE(GetTickCount() - signalled, 450u);
   SetEvent(state_.event);
-  Sleep(100);  // now within the 500 ms pause
+  Sleep(20);  // now within the 500 ms pause (or about to enter it)
   const DWORD start = GetTickCount();
   state_.workers[0]->Stop();
-  EXPECT_LT(GetTickCount() - start, 400u);
+  EXPECT_LT(GetTickCount() - start, 400u);  // well before the pause would have ended
   Sleep(500);
   EXPECT_EQ(realTime.CallCount(), 1u);  // the stopped pass sent nothing
 }

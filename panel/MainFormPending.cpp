@@ -30,9 +30,8 @@ void Call(const wchar_t* name, const std::wstring& args = L"") { JournalCall(std
 // Virtual 7.1 is in surround/SurroundForm.cpp.
 // Profiles are in profiles/ProfilesForm.cpp.
 // LED, tray, secondary windows.
-// The LED page is in lighting/LEDForm.cpp.
-bool TAudioMainForm::LEDWindowShowing() const { return false; }  // no LED window in this build
-void TAudioMainForm::ShowAboutBox() { Call(L"ShowAboutBox"); }
+// The LED page is in lighting/LEDForm.cpp, the LED window and the About box
+// in windows/MainFormWindows.cpp.
 void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) {
   // Handlers of the pages built so far.
   switch (handler) {

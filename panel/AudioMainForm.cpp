@@ -296,6 +296,7 @@ void TAudioMainForm::RunStartupSteps() {
   // 14.
   LoadLanguage(m_szLanguage);
   ApplyLanguageTexts();
+  vel::LogFormat(L"start-up: language %s loaded\n", m_szLanguage);
   // 15. No plug-ins: the Plugin sub-menu is hidden (the tray menu is built by its page).
   if (m_iPluginCount == 0) JournalCall(L"HidePluginMenu");
   // 16. Window region; the value is converted strictly.
@@ -308,7 +309,9 @@ void TAudioMainForm::RunStartupSteps() {
   (void)StrToInt(ReadIniString(ConfigFilePath(), L"Simple", L"Enable"));
   // 18.
   LoadSkinSettings(m_szSkin);
+  vel::LogFormat(L"start-up: skin %s read\n", m_szSkin);
   ApplySkin();
+  vel::LogFormat(L"start-up: skin %s applied\n", m_szSkin);
   ApplyLanguageTexts();
   // 19.
   StartupDeviceDetection();
@@ -364,10 +367,11 @@ void TAudioMainForm::RunStartupSteps() {
     if (result != 0) vel::LogFormat(L"***** fnDLLNX_SetOnDeviceChangeCallback, ret = %d *****", result);
   }
   // 31. A bad last profile is reported and the panel still starts; it is
-  // then not written back at exit, so the user's file is kept.
+  // then not written back at exit, so the user's file is kept. So is one of
+  // whose keys some were not applied.
   try {
-    LoadLastProfile(m_szProfileFolder);
-    m_bLastProfileLoaded = true;
+    if (LoadLastProfile(m_szProfileFolder) == 2) vel::LogText(L"last profile kept as it is: it is not written at exit\n");
+    else m_bLastProfileLoaded = true;
   } catch (...) {
     vel::LogFormat(L"last profile not loaded: %s\n", ExceptionMessage(std::current_exception()).c_str());
   }

@@ -13,6 +13,7 @@
 #include "panel/DeviceDetection.h"
 #include "support/DeviceApi.h"
 #include "support/LogSink.h"
+#include "support/Pause.h"
 
 namespace vel::panel {
 
@@ -21,7 +22,7 @@ namespace {
 std::wstring N(long long v) { return std::to_wstring(v); }
 
 // The pauses of an arrival (the window waits, as the device settles).
-void ArrivalPause() { Sleep(100); }
+void ArrivalPause() { vel::PrescribedPause(100); }
 
 void ReleaseEndpoint(IMMDevice*& endpoint) {
   if (!endpoint) return;

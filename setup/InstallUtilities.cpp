@@ -108,7 +108,11 @@ void SaveShortcut(const std::wstring& target, MakePath makePath) {
 } // namespace
 
 const void* LoadResourceData(WORD id, const std::wstring& type, DWORD* size) {
-  HMODULE self = GetModuleHandleW(nullptr);
+  return LoadResourceData(nullptr, id, type, size);
+}
+
+const void* LoadResourceData(HMODULE module, WORD id, const std::wstring& type, DWORD* size) {
+  HMODULE self = module ? module : GetModuleHandleW(nullptr);
   HRSRC info = FindResourceW(self, MAKEINTRESOURCEW(id), type.c_str());
   if (!info) return nullptr;
   DWORD bytes = SizeofResource(self, info);

@@ -44,6 +44,8 @@ struct UninstallEntry {
 // the resource is missing, empty or does not load; `size` is set only on
 // success.
 const void* LoadResourceData(WORD id, const std::wstring& type, DWORD* size);
+// The same from another loaded image (null: the program's own).
+const void* LoadResourceData(HMODULE module, WORD id, const std::wstring& type, DWORD* size);
 
 // Writes the bytes to the file, creating it or cutting it to zero length
 // first. 0 written; 1 the file does not open (missing folder, bad path, the

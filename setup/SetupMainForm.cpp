@@ -103,8 +103,10 @@ TMainForm::TMainForm(TComponent* owner, TBackgroundForm* background, const std::
   // 8. What the uninstaller step registers.
   m_UninstallEntry.keyPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NRX47xxAudioExt";
   m_UninstallEntry.displayName = m_Config.UninstallDisplayName;
-  m_UninstallEntry.uninstallString = m_Config.InstallFolderFullPath + m_Config.UninstallFileName + L".exe";
-  m_UninstallEntry.displayIcon = m_UninstallEntry.uninstallString;
+  // The command line is quoted (the folder may hold blanks); the icon is a
+  // plain path.
+  m_UninstallEntry.displayIcon = m_Config.InstallFolderFullPath + m_Config.UninstallFileName + L".exe";
+  m_UninstallEntry.uninstallString = L"\"" + m_UninstallEntry.displayIcon + L"\"";
   m_UninstallEntry.displayVersion = m_szVersion;
   m_UninstallEntry.publisher = m_Config.Publisher;
 

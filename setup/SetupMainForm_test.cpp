@@ -98,8 +98,8 @@ TEST_F(Wizard, ConstructionGathersWhatTheInstallNeeds) {
   const vel::UninstallEntry& u = wizard->m_UninstallEntry;
   EXPECT_EQ(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NRX47xxAudioExt", u.keyPath);
   EXPECT_EQ(L"Test Audio Software", u.displayName);
-  EXPECT_EQ(wizard->m_Config.InstallFolderFullPath + L"veluninst.exe", u.uninstallString);
-  EXPECT_EQ(u.uninstallString, u.displayIcon);
+  EXPECT_EQ(L"\"" + wizard->m_Config.InstallFolderFullPath + L"veluninst.exe\"", u.uninstallString);
+  EXPECT_EQ(wizard->m_Config.InstallFolderFullPath + L"veluninst.exe", u.displayIcon);
   EXPECT_EQ(L"NRX Audio Labs", u.publisher);
   EXPECT_GE(wizard->m_iOsFamily, 0);
   // Nothing taken from the background window until the wizard is shown.

@@ -379,6 +379,16 @@ void TForm::Dispatch(TMessage& m) {
     case WM_ENDSESSION:
     case WM_QUERYENDSESSION:
       break;
+    case WM_PAINT:
+      if (!painted_ && Application->mainForm_ == this) {
+        // The end of a program's start as its user sees it (the start-up
+        // benchmark waits for this line).
+        painted_ = true;
+        TWinControl::Dispatch(m);
+        vel::LogFormat(L"%s: first paint\n", ClassName());
+        return;
+      }
+      break;
     default:
       if (m.Msg == ReleaseMessage()) {
         Free();

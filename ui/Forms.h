@@ -114,6 +114,7 @@ class TForm : public TWinControl {
   bool modal_ = false;
   bool positioned_ = false;
   bool created_ = false;
+  bool painted_ = false;  // the main form's first WM_PAINT is logged
   std::unique_ptr<TIcon> icon_;
 };
 

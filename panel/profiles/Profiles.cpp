@@ -200,8 +200,7 @@ int Profiles::LoadLastProfile(const wchar_t* folder) {
   const std::string dir = ProfileFolderPath(L"APPDATA", folder);
   const std::string path = dir + "\\LastProfile.ini";
   if (dir.empty() || !CheckFileExists(path)) return 1;
-  ReadProfile(path);
-  return 0;
+  return ReadProfile(path) == kProfileKeysRejected ? 2 : 0;
 }
 
 int Profiles::LoadDefaultProfile(const wchar_t* folder) {

@@ -133,7 +133,8 @@ class Profiles {
   // folder; else the code of SaveProfileEntries (all logged).
   int SaveLastProfile(const wchar_t* folder);
   // Reads %APPDATA%\<folder>\LastProfile.ini (DefaultProfile.ini) when it
-  // exists: 0; 1 when it does not.
+  // exists: 0; 1 when it does not; for the last profile 2 when some of its
+  // keys were not applied (the rest was).
   int LoadLastProfile(const wchar_t* folder);
   int LoadDefaultProfile(const wchar_t* folder);
   // The Save and Load buttons.

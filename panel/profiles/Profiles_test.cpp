@@ -352,6 +352,28 @@ TEST_F(ProfilesTest, AnEmptyLEDSwitchLeavesTheSwitchAndTheGpioOutputsAlone) {
   EXPECT_FALSE(Journaled(L"HidQueryOrClearGpio(1)"));
 }
 
+TEST_F(ProfilesTest, TheLastProfileIsWrittenBackAtExitOnlyWhenItWasReadWhole) {
+  const std::wstring folder = tmp_.Path() + L"AppData\\VelProfileTest\\";
+  // A last profile with a bad key is applied for the rest and kept as it is.
+  const std::string bad = WithLine("CurrentEffect", "CurrentEffect=9");
+  tmp_.Write(L"AppData\\VelProfileTest\\LastProfile.ini", bad);
+  TAudioMainForm* f = NewForm();
+  EXPECT_EQ(f->m_i3DEnable, 1);
+  f->m_iCurrentEffect = 3;
+  FreeForm();
+  EXPECT_EQ(testing::ReadFileBytes(folder + L"LastProfile.ini"), bad);
+
+  // A good one is written back with this run's settings.
+  tmp_.Write(L"AppData\\VelProfileTest\\LastProfile.ini", GoodProfile());
+  f = NewForm();
+  EXPECT_EQ(f->m_iCurrentEffect, 4);
+  f->m_iCurrentEffect = 3;
+  FreeForm();
+  wchar_t effect[8] = {};
+  GetPrivateProfileStringW(L"Effect", L"CurrentEffect", L"", effect, 8, (folder + L"LastProfile.ini").c_str());
+  EXPECT_STREQ(effect, L"3");
+}
+
 class ProfileDialogTest : public ProfilesTest {
  protected:
   std::wstring Home() const { return tmp_.Path() + L"Home\\VelProfileTest"; }

@@ -252,6 +252,13 @@ TEST_F(SurroundWindowTest, BeeDemonstration) {
   EXPECT_TRUE(form_->Component<TTimer>(L"BeePlayTimer")->Enabled.Get());
   // The ticks are driven by hand from here.
   form_->Component<TTimer>(L"BeeTimer")->Enabled = false;
+  // Without a sound device the player did not open: the loop timer then
+  // does nothing, and says nothing.
+  {
+    testing::LogCapture log;
+    for (int tick = 0; tick < 5; ++tick) form_->BeePlayTimerTimer(nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+  }
   for (int i = 0; i < kSpeakerCount; ++i) EXPECT_TRUE(Same(At(i), POINT{bee->Left, bee->Top})) << i;
   EXPECT_DOUBLE_EQ(form_->m_SavedSpeakers[5].radius, rs.radius);
   EXPECT_EQ(BlockRequests(), 0);  // checking sends nothing

@@ -11,6 +11,10 @@
 //                    appear, with their first button; each is recorded as
 //                    "[box] caption: text\n"
 //   --quiet          do not copy the strings to standard output
+//   --times          put before each string the milliseconds since the
+//                    program was started, and a tab
+//   --until TEXT     end the program (exit code 0) once a string holding
+//                    TEXT has been caught
 //
 // Exit code: the program's own, 124 on time-out, 125 when it cannot start.
 #include <windows.h>
@@ -27,12 +31,15 @@ struct Options {
   std::wstring out;
   bool dismissBoxes = false;
   bool quiet = false;
+  bool times = false;
+  std::wstring until;
   std::wstring commandLine;
   DWORD attachPid = 0;
 };
 
 HANDLE g_out = INVALID_HANDLE_VALUE;
 Options g_options;
+LARGE_INTEGER g_startCount{};  // when the program was started (--times)
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return {};
@@ -44,6 +51,15 @@ std::string Utf8(const std::wstring& text) {
 
 void Emit(const std::wstring& text) {
   std::string bytes = Utf8(text);
+  if (g_options.times) {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%.1f\t", double(now.QuadPart - g_startCount.QuadPart) * 1000.0 /
+                                                      double(frequency.QuadPart));
+    bytes.insert(0, stamp);
+  }
   if (g_out != INVALID_HANDLE_VALUE) {
     DWORD written = 0;
     bytes.push_back('\0');
@@ -65,8 +81,9 @@ std::wstring QuoteArgument(const std::wstring& arg) {
 
 int Usage() {
   std::fwprintf(stderr,
-                L"usage: debugcatch [--timeout MS] [--out FILE] [--dismiss-boxes] [--quiet] [--] PROGRAM [ARGS...]\n"
-                L"       debugcatch [--timeout MS] [--out FILE] [--dismiss-boxes] [--quiet] --attach PID\n");
+                L"usage: debugcatch [--timeout MS] [--out FILE] [--dismiss-boxes] [--quiet] [--times] [--until TEXT]\n"
+                L"                  [--] PROGRAM [ARGS...]\n"
+                L"       debugcatch [options] --attach PID\n");
   return 125;
 }
 
@@ -88,6 +105,10 @@ bool Parse(int argc, wchar_t** argv) {
       g_options.attachPid = (DWORD)wcstoul(argv[++i], nullptr, 10);
     } else if (arg == L"--quiet") {
       g_options.quiet = true;
+    } else if (arg == L"--times") {
+      g_options.times = true;
+    } else if (arg == L"--until" && i + 1 < argc) {
+      g_options.until = argv[++i];
     } else if (arg.rfind(L"--", 0) == 0) {
       return false;
     } else {
@@ -206,6 +227,7 @@ int wmain(int argc, wchar_t** argv) {
     si.cb = sizeof si;
     std::vector<wchar_t> line(g_options.commandLine.begin(), g_options.commandLine.end());
     line.push_back(L'\0');
+    QueryPerformanceCounter(&g_startCount);
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr,
                         &si, &pi)) {
       std::fwprintf(stderr, L"debugcatch: cannot start %ls (error %lu)\n", g_options.commandLine.c_str(),
@@ -217,7 +239,8 @@ int wmain(int argc, wchar_t** argv) {
 
   const ULONGLONG started = GetTickCount64();
   DWORD exitCode = 0;
-  bool timedOut = false;
+  bool timedOut = false, reached = false;
+  if (g_options.attachPid != 0) QueryPerformanceCounter(&g_startCount);
   for (;;) {
     DEBUG_EVENT event = {};
     if (!WaitForDebugEvent(&event, 100)) {
@@ -230,9 +253,15 @@ int wmain(int argc, wchar_t** argv) {
     }
     DWORD status = DBG_CONTINUE;
     switch (event.dwDebugEventCode) {
-      case OUTPUT_DEBUG_STRING_EVENT:
-        Emit(ReadDebugString(pi.hProcess, event.u.DebugString));
+      case OUTPUT_DEBUG_STRING_EVENT: {
+        const std::wstring text = ReadDebugString(pi.hProcess, event.u.DebugString);
+        Emit(text);
+        if (!reached && !g_options.until.empty() && text.find(g_options.until) != std::wstring::npos) {
+          reached = true;
+          TerminateProcess(pi.hProcess, 0);
+        }
         break;
+      }
       case CREATE_PROCESS_DEBUG_EVENT:
         if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
         break;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 using vel::testing::BinFolder;
 using vel::testing::RunUnderDebugCatch;
 using Strings = std::vector<std::wstring>;
@@ -56,4 +58,19 @@ TEST(DebugCatch, EndsAProgramThatOutlivesTheTimeout) {
   auto run = RunUnderDebugCatch(Probe(L"0 hang"), 1500);
   EXPECT_EQ(run.exitCode, 124);
   EXPECT_EQ(run.strings.size(), 3u);
+}
+
+TEST(DebugCatch, TimesTheStringsAndEndsTheProgramAtAMarker) {
+  auto run = RunUnderDebugCatch(Probe(L"0 hang"), 20000, true, L"--times --until narrow");
+  EXPECT_EQ(run.exitCode, 0) << "ended at the marker, not by the time-out";
+  ASSERT_EQ(run.strings.size(), 2u);
+  double previous = 0;
+  for (const std::wstring& s : run.strings) {
+    const size_t tab = s.find(L'\t');
+    ASSERT_NE(tab, std::wstring::npos);
+    const double ms = std::wcstod(s.c_str(), nullptr);
+    EXPECT_GE(ms, previous);
+    previous = ms;
+  }
+  EXPECT_EQ(run.strings[1].substr(run.strings[1].find(L'\t') + 1), L"narrow line\n");
 }

@@ -5,11 +5,12 @@
 
 namespace vel::testing {
 
-CaughtRun RunUnderDebugCatch(const std::wstring& commandLine, DWORD timeoutMs, bool dismissBoxes) {
+CaughtRun RunUnderDebugCatch(const std::wstring& commandLine, DWORD timeoutMs, bool dismissBoxes,
+                             const std::wstring& options) {
   TempFolder temp;
   std::wstring out = temp.File(L"strings.bin");
   std::wstring command = L"\"" + BinFolder() + L"debugcatch.exe\" --quiet --timeout " + std::to_wstring(timeoutMs) +
-                         L" --out \"" + out + L"\"" + (dismissBoxes ? L" --dismiss-boxes" : L"") + L" -- " +
+                         L" --out \"" + out + L"\"" + (dismissBoxes ? L" --dismiss-boxes" : L"") + (options.empty() ? L"" : L" " + options) + L" -- " +
                          commandLine;
   CaughtRun run;
   run.exitCode = RunAndWait(command, timeoutMs + 15000);

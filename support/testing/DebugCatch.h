@@ -14,6 +14,8 @@ struct CaughtRun {
 
 // `commandLine`: the program and its arguments as they would be typed (the
 // program's path quoted when it holds blanks).
-CaughtRun RunUnderDebugCatch(const std::wstring& commandLine, DWORD timeoutMs = 20000, bool dismissBoxes = true);
+// `options`: further options of debugcatch (for instance "--times").
+CaughtRun RunUnderDebugCatch(const std::wstring& commandLine, DWORD timeoutMs = 20000, bool dismissBoxes = true,
+                             const std::wstring& options = L"");
 
 } // namespace vel::testing

@@ -1,0 +1,75 @@
+// The support files the control panel reads from its own folder, and the
+// user manual.
+#include "setup/PackageSteps.h"
+
+#include "support/LogSink.h"
+
+namespace vel::setup {
+namespace {
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A language folder name: no path of its own, nothing that leads out of the
+// manual folder.
+bool IsPlainFolderName(const std::wstring& name) {
+  return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/:") == std::wstring::npos;
+}
+
+} // namespace
+
+DWORD InstallSupportFiles(const StepContext& context) {
+  const installer::AudioConfigInfo& config = *context.config;
+  const std::wstring& source = config.SourceFolderFullPath;
+  const std::wstring& target = config.InstallFolderFullPath;
+  for (const std::wstring* tree : {&config.SkinFolderName, &config.LanguageFolderName}) {
+    CopyFolderTree(source + *tree + L"\\", target);
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+
+  DWORD result = 0;
+  struct File {
+    std::wstring name;
+    DWORD missingCode;  // 0: the panel runs without it
+  } const files[] = {
+      {L"AudioConfig.cfg", step_code::kConfigurationNotCopied},
+      {config.InstallIconFileName, 0},
+      {L"bee.wav", 0},
+      {kVendorLibraryFileName, step_code::kVendorLibraryNotCopied},
+  };
+  for (const File& file : files) {
+    const std::wstring copy = target + file.name;
+    const bool copied = CopyOneFile(source + file.name, copy) != FALSE;
+    SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // A file in use keeps its earlier copy, which still serves.
+    if (!copied && file.missingCode && !Exists(copy)) {
+      LogFormatN(512, L"***** %s not copied into the installation folder (0x%08X) *****\n", file.name.c_str(),
+                 static_cast<unsigned>(file.missingCode));
+      if (result == 0) result = file.missingCode;
+    }
+  }
+
+  CopyWindowsUpdatePackage(context);
+  if (result != 0) return result;
+  context.Progress(90);
+  return 0;
+}
+
+DWORD InstallUserManual(const StepContext& context, const std::wstring& language) {
+  const installer::AudioConfigInfo& config = *context.config;
+  if (!IsPlainFolderName(language)) {
+    LogText(L"##### no manual for the language \"" + language + L"\" #####\n");
+    return 0;
+  }
+  const std::wstring source = config.SourceFolderFullPath + L"Manual\\" + language + L"\\";
+  const std::wstring target = config.InstallFolderFullPath + L"Manual\\";
+  std::wstring first;
+  if (!FindFirstFileName(source, &first)) return 0;
+  CreateDirectoryW(target.c_str(), nullptr);
+  // The last components differ: the manual lands in target\<language>.
+  CopyFolderTree(source, target);
+  SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  CreateProgramsShortcut(config.ShortcutFolderName, target + language + L"\\" + first, config.UserManualShortcutName);
+  return 0;
+}
+
+} // namespace vel::setup

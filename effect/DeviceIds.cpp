@@ -16,20 +16,16 @@ std::wstring UpperCopy(const std::wstring& id) {
   return copy;
 }
 
-int HexDigit(wchar_t c) {
-  if (c >= L'0' && c <= L'9') return c - L'0';
-  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-  return -1;
-}
-
 // Blanks, a sign, then hexadecimal digits up to the first other character.
 WORD ReadHex(const std::wstring& text, size_t at) {
   while (at < text.size() && (text[at] == L' ' || text[at] == L'\t')) ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == L'+' || text[at] == L'-')) negative = text[at++] == L'-';
   unsigned long value = 0;
-  for (int digit; at < text.size() && (digit = HexDigit(text[at])) >= 0; ++at) value = (value << 4) | unsigned(digit);
+  for (; at < text.size() && text[at] < 128 && std::iswxdigit(text[at]); ++at) {
+    const wchar_t c = text[at];
+    value = (value << 4) | unsigned(c <= L'9' ? c - L'0' : std::towupper(c) - L'A' + 10);
+  }
   if (negative) value = 0UL - value;
   return static_cast<WORD>(value & 0xFFFF);
 }

@@ -78,6 +78,12 @@ TAudioMainForm::TAudioMainForm(TComponent* owner) : TForm(owner) {
 }
 
 TAudioMainForm::~TAudioMainForm() {
+  // No LED worker outlives the members it reads.
+  StopLEDWorkers();
+  if (m_hLEDThread) {
+    CloseHandle(m_hLEDThread);
+    m_hLEDThread = nullptr;
+  }
   // Members release themselves; the device handle is closed by FormDestroy,
   // and on every other path here.
   if (m_hHidDevice) {
@@ -117,6 +123,13 @@ Binding BindingFor(const EventBinding& b) {
     case MainFormHandler::OnLabelMouseDown: mouse = &TAudioMainForm::OnLabelMouseDown; break;
     case MainFormHandler::OnLabelMouseUp: mouse = &TAudioMainForm::OnLabelMouseUp; break;
     case MainFormHandler::OnLabelPageMouseDown: mouse = &TAudioMainForm::OnLabelPageMouseDown; break;
+    case MainFormHandler::OnShapeMouseDown: mouse = &TAudioMainForm::OnShapeMouseDown; break;
+    case MainFormHandler::ColorBreatheSliderImageMouseDown: mouse = &TAudioMainForm::ColorBreatheSliderImageMouseDown; break;
+    case MainFormHandler::ColorBreatheSliderImageMouseUp: mouse = &TAudioMainForm::ColorBreatheSliderImageMouseUp; break;
+    case MainFormHandler::ColorRainbowSliderImageMouseDown: mouse = &TAudioMainForm::ColorRainbowSliderImageMouseDown; break;
+    case MainFormHandler::ColorRainbowSliderImageMouseUp: mouse = &TAudioMainForm::ColorRainbowSliderImageMouseUp; break;
+    case MainFormHandler::ColorPulsatingSliderImageMouseDown: mouse = &TAudioMainForm::ColorPulsatingSliderImageMouseDown; break;
+    case MainFormHandler::ColorPulsatingSliderImageMouseUp: mouse = &TAudioMainForm::ColorPulsatingSliderImageMouseUp; break;
     default: break;
   }
   switch (b.event) {
@@ -361,6 +374,7 @@ void TAudioMainForm::RunStartupSteps() {
     vel::LogFormat(L"***** Open_DLLNX_UsbAudio47xx, ret = %d *****", ret);
     return;
   }
+  m_bVendorLibraryBound = true;
   // 30.
   if (g_DllEntryTable.fnDLLNX_AutoInit_NRX_Usb) {
     INT32 result = g_DllEntryTable.fnDLLNX_AutoInit_NRX_Usb(Handle, nullptr);
@@ -454,6 +468,7 @@ void TAudioMainForm::FormDestroy(TObject*) {
     if (m_hLEDThread) {
       CloseHandle(m_hLEDThread);
       m_hLEDThread = nullptr;
+      StopLEDWorkers();  // no worker send after the LED is off
       TurnLEDOff();
     }
     HidSendEmptyReport(device);

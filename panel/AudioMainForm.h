@@ -10,7 +10,9 @@
 #include <mmdeviceapi.h>
 #include <unknwn.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "panel/MainFormComponents.h"
 #include "panel/MainFormRecords.h"
 #include "panel/MainFormRules.h"
+#include "panel/lighting/LEDLighting.h"
 #include "panel/surround/Surround.h"
 #include "support/AudioConfig.h"
 #include "ui/Application.h"
@@ -245,6 +248,32 @@ class TAudioMainForm : public TForm {
   void UncheckPluginItems();
   void ShowAboutBox();
   void PageClickHandler(MainFormHandler handler, TObject* sender);
+  // The LED page (panel/lighting/LEDForm.cpp).
+  void ApplySingleColorLED();
+  void ApplyBreatheLED();
+  void ApplyRainbowOrMultiBreatheLED();
+  void ReadLEDSpeedsFromSliders();
+  void PageLEDClick(TObject* sender);
+  void PageLEDLabelClick(TObject* sender);
+  void OnShapeMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void ColorBreatheCheckImageClick(TObject* sender);
+  void ColorRainbowCheckImageClick(TObject* sender);
+  void ColorPulsatingCheckImageClick(TObject* sender);
+  void ColorLEDOffCheckImageClick(TObject* sender);
+  void ColorSingleCheckImageClick(TObject* sender);
+  void ColorBreatheSliderImageMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void ColorBreatheSliderImageMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  void ColorBreatheSliderImageMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void ColorRainbowSliderImageMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void ColorRainbowSliderImageMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  void ColorRainbowSliderImageMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void ColorPulsatingSliderImageMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void ColorPulsatingSliderImageMouseMove(TObject* sender, TShiftState shift, int x, int y);
+  void ColorPulsatingSliderImageMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  // The LED window of the tab when the page is not part of this window.
+  void ShowLEDWindow();
+  // Stops and joins every LED worker this window started.
+  void StopLEDWorkers();
 
   // ---- Members, in declaration order. ----
   std::string m_strExeDir;
@@ -314,23 +343,37 @@ class TAudioMainForm : public TForm {
   int m_iSelectedShapeTag = 0;
   int m_LEDSliderBar[3][3] = {};
   UINT m_uMsgAppExit = 0, m_uMsgEffectExit = 0, m_uMsgExitResume = 0;
-  int m_iLEDBreatheSpeed = 0, m_iLEDRainbowSpeed = 0, m_iLEDMultiBreatheSpeed = 0;
+  // Shared with the LED worker: atomic.
+  std::atomic<int> m_iLEDBreatheSpeed{0}, m_iLEDRainbowSpeed{0}, m_iLEDMultiBreatheSpeed{0};
   int m_iLEDBreathePercent = 0, m_iLEDRainbowPercent = 0, m_iLEDMultiBreathePercent = 0;
-  int m_iLEDMode = 0;
+  std::atomic<int> m_iLEDMode{0};
   int m_iLEDPageMode = 0;
   int m_iLEDFastRightSide = 0;
   HANDLE m_hLEDThread = nullptr;
   BYTE m_byLEDAddress = 0;
-  BYTE m_byLEDZone = 0;
+  std::atomic<BYTE> m_byLEDZone{0};
   int m_iLEDCommandParam = 0;
   int m_bLEDMaster = 0;
-  TColor m_clLEDSingle = 0, m_clLEDBreathe = 0, m_clLEDColor[7] = {};
-  int m_bInitMultiColorLED = 0;
+  TColor m_clLEDSingle = 0, m_clLEDBreathe = 0;
+  std::atomic<TColor> m_clLEDColor[7] = {};
+  std::atomic<int> m_bInitMultiColorLED{0};
   int m_iArrivalCount = 0;
 
   // Kept by this build beyond the members above.
   bool m_bSecondInstance = false;     // another instance runs: this one ends quietly
   bool m_bLastProfileLoaded = false;  // the last profile may be written back at exit
+  bool m_bVendorLibraryBound = false;  // the vendor library bound at start-up
+  // LED colours the user set (profile or colour dialog; kLEDUser... bits): a
+  // skin load fills only the others.
+  int m_iLEDUserColors = 0;
+  // The LED sliders' drag, apart from the hook's slider and speaker drags.
+  LEDLighting::Drag m_LEDDrag;
+  // LED clicks that come while an LED operation lets messages through run
+  // after it, so that its sends never interleave with theirs.
+  int m_iLEDBusy = 0;
+  std::vector<std::function<void()>> m_LEDDeferred;
+  // Every LED worker started, also one that a device removal left behind.
+  std::vector<std::unique_ptr<LEDWorker>> m_LEDWorkers;
   // The instance mutex, closed with the window (also when its construction fails).
   struct OwnedHandle {
     HANDLE handle = nullptr;

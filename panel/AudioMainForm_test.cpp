@@ -87,6 +87,13 @@ TEST_F(MainFormTest, StartWithoutVendorLibraryStopsAfterShowingThePage) {
               ElementsAre(L"ReadUserDefaults()", L"TrayIcon " + ProgramFolder() + L"missing.ico", L"TrayHint ",
                           L"BuildLanguageMenu()", L"BuildSkinMenu()", L"BuildPluginMenu()", L"LoadLanguage()",
                           L"ApplyLanguageTexts()", L"HidePluginMenu", L"LoadSkinSettings(Test)", L"ApplySkin()", L"ApplyLEDSkin()",
+                          // the LED page's Up pictures (none in this skin)
+                          L"ApplyImageRecord(ColorBreatheBarImage,)", L"ApplyImageRecord(ColorBreatheSliderImage,)",
+                          L"ApplyImageRecord(ColorBreatheCheckImage,)", L"ApplyImageRecord(ColorRainbowBarImage,)",
+                          L"ApplyImageRecord(ColorRainbowSliderImage,)", L"ApplyImageRecord(ColorRainbowCheckImage,)",
+                          L"ApplyImageRecord(ColorPulsatingBarImage,)", L"ApplyImageRecord(ColorPulsatingSliderImage,)",
+                          L"ApplyImageRecord(ColorPulsatingCheckImage,)", L"ApplyImageRecord(ColorSingleCheckImage,)",
+                          L"ApplyImageRecord(ColorLEDOffCheckImage,)",
                           L"ApplyLanguageTexts()", L"StartupDeviceDetection()", L"InitEQ()", L"RefreshEQ(0)",
                           L"RefreshEQ(1)", L"RefreshEQ(2)", L"RefreshEQ(3)", L"Init3D()", L"ResetEffect()",
                           L"ShowEffectButtons(1)", L"ApplyImageRecord(EffectPicImage,)", L"ComputeVirtual71()",

@@ -23,7 +23,6 @@ void Call(const wchar_t* name, const std::wstring& args = L"") { JournalCall(std
 int TAudioMainForm::BuildLanguageMenu() { Call(L"BuildLanguageMenu"); return 0; }
 int TAudioMainForm::BuildSkinMenu() { Call(L"BuildSkinMenu"); return 0; }
 int TAudioMainForm::BuildPluginMenu() { Call(L"BuildPluginMenu"); return 0; }
-void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
 // Device detection is in MainFormDetection.cpp.
 // Equaliser.
 // (The equaliser is in EqualiserForm.cpp.)
@@ -32,10 +31,7 @@ void TAudioMainForm::ApplyLEDSkin() { Call(L"ApplyLEDSkin"); }
 // Virtual 7.1 is in surround/SurroundForm.cpp.
 // Profiles are in profiles/ProfilesForm.cpp.
 // LED, tray, secondary windows.
-void TAudioMainForm::InitMultiColorLED() { Call(L"InitMultiColorLED"); }
-void TAudioMainForm::LoadLEDUI() { Call(L"LoadLEDUI"); }
-void TAudioMainForm::ApplyLEDPage() { Call(L"ApplyLEDPage"); }
-void TAudioMainForm::TurnLEDOff() { Call(L"TurnLEDOff"); }
+// The LED page is in lighting/LEDForm.cpp.
 bool TAudioMainForm::LEDWindowShowing() const { return false; }  // no LED window in this build
 void TAudioMainForm::UncheckPluginItems() { Call(L"UncheckPluginItems", Args(m_iPluginCount)); }
 void TAudioMainForm::ShowAboutBox() { Call(L"ShowAboutBox"); }
@@ -52,6 +48,17 @@ void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) 
     case MainFormHandler::BeeCheckBoxClick: return BeeCheckBoxClick(sender);
     case MainFormHandler::D3ResetImageClick: return D3ResetImageClick(sender);
     case MainFormHandler::D3ResetLabelClick: return D3ResetLabelClick(sender);
+    case MainFormHandler::PageLEDClick: return PageLEDClick(sender);
+    case MainFormHandler::PageLEDLabelClick: return PageLEDLabelClick(sender);
+    case MainFormHandler::ColorBreatheCheckImageClick: return ColorBreatheCheckImageClick(sender);
+    case MainFormHandler::ColorRainbowCheckImageClick: return ColorRainbowCheckImageClick(sender);
+    case MainFormHandler::ColorPulsatingCheckImageClick: return ColorPulsatingCheckImageClick(sender);
+    case MainFormHandler::ColorLEDOffCheckImageClick: return ColorLEDOffCheckImageClick(sender);
+    case MainFormHandler::ColorSingleCheckImageClick: return ColorSingleCheckImageClick(sender);
+    case MainFormHandler::ColorBreatheSliderImageMouseMove: return ColorBreatheSliderImageMouseMove(sender, {}, 0, 0);
+    case MainFormHandler::ColorRainbowSliderImageMouseMove: return ColorRainbowSliderImageMouseMove(sender, {}, 0, 0);
+    case MainFormHandler::ColorPulsatingSliderImageMouseMove:
+      return ColorPulsatingSliderImageMouseMove(sender, {}, 0, 0);
     default: break;
   }
   auto* component = dynamic_cast<TComponent*>(sender);

@@ -7,6 +7,7 @@
 
 #include "setup/BackgroundForm.h"
 #include "setup/DeviceIdGroups.h"
+#include "setup/InstallSequence.h"
 #include "setup/InstallUtilities.h"
 #include "setup/WindowsVersion.h"
 #include "support/FileVersion.h"
@@ -36,12 +37,33 @@ bool IsPlainFolderName(const std::wstring& name) {
 
 DWORD WINAPI InstallThreadProc(LPVOID parameter) {
   auto* wizard = static_cast<TMainForm*>(parameter);
-  vel::Guarded([&] { wizard->Install(); });
-  PostMessageW(wizard->Handle, WM_INSTALL_DONE, 0, 0);
+  wizard->m_dwInstallOutcome = install_outcome::kCompleted;
+  if (!vel::Guarded(true, [&] {
+        wizard->Install();
+        return true;
+      }))
+    wizard->m_dwInstallOutcome = install_outcome::kUnexpectedError;
+  Sleep(500);
+  PostMessageW(wizard->Handle, WM_INSTALL_DONE, wizard->m_dwInstallOutcome, 0);
   return 0;
 }
 
-void TMainForm::Install() { vel::LogText(L"TMainForm::Install: no install steps in this version\n"); }
+void TMainForm::Install() {
+  InstallInputs inputs;
+  inputs.window = Handle;
+  inputs.config = &m_Config;
+  inputs.is64Bit = m_bIs64Bit != FALSE;
+  inputs.osFamily = m_iOsFamily;
+  inputs.servicePack = m_iServicePack;
+  inputs.plugin = m_bPlugin;
+  inputs.desktopShortcutEnable = m_iDesktopShortcutEnable;
+  inputs.installWindowsKB = m_iInstallWindowsKB;
+  inputs.usbIds = &m_UsbDeviceIdMgr;
+  for (int i = 0; i < 4; ++i) inputs.warning[i] = m_Texts[kTextWarning1 + i].Text;
+  InstallSequence sequence(inputs);
+  m_dwInstallOutcome = sequence.Install();
+  m_strInstallStopText = sequence.StopText();
+}
 
 // ---- construction ----
 
@@ -392,6 +414,11 @@ void TMainForm::BackBitBtnClick(TObject*) {
 void TMainForm::CancelBitBtnClick(TObject*) { Close(); }
 
 void TMainForm::FinishBitBtnClick(TObject*) {
+  // After a stopped installation there is no control panel to start.
+  if (m_dwInstallOutcome != install_outcome::kCompleted) {
+    PostMessageW(Handle, WM_CLOSE, 0, 0);
+    return;
+  }
   const std::wstring path = m_Config.InstallFolderFullPath + m_Config.APPFileName + L".exe";
   SHELLEXECUTEINFOW info;
   ZeroMemory(&info, sizeof(info));
@@ -445,6 +472,14 @@ void TMainForm::WndProc(TMessage& message) {
     NextBitBtn->Visible = false;
     CancelBitBtn->Visible = false;
     installing_ = false;
+    m_dwInstallOutcome = static_cast<DWORD>(message.WParam);
+    if (m_dwInstallOutcome != install_outcome::kCompleted) {
+      // The finish page says why nothing (or not everything) was installed.
+      RebootLabel->Caption = m_strInstallStopText;
+      RebootLabel->Visible = true;
+      RebootRadioButton->Visible = false;
+      NoRebootRadioButton->Visible = false;
+    }
     if (Background) Background->CloseLocked = false;
     EnableCloseItem(true);
   }

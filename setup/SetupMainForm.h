@@ -22,10 +22,11 @@ class TBackgroundForm;
 
 // Posted by the install thread to the wizard window.
 constexpr UINT WM_INSTALL_PROGRESS = WM_USER + 0x20;  // wParam: percent
-constexpr UINT WM_INSTALL_DONE = WM_USER + 0x21;
+constexpr UINT WM_INSTALL_DONE = WM_USER + 0x21;      // wParam: the outcome, 0 completed (InstallSequence.h)
 
-// The install thread: runs the wizard's Install, then posts WM_INSTALL_DONE
-// to the wizard window. The parameter is the wizard (TMainForm*).
+// The install thread: runs the wizard's Install, waits 500 ms, then posts
+// WM_INSTALL_DONE with the outcome to the wizard window. The parameter is the
+// wizard (TMainForm*).
 DWORD WINAPI InstallThreadProc(LPVOID parameter);
 
 class TMainForm : public TForm {
@@ -84,8 +85,11 @@ class TMainForm : public TForm {
   void WndProc(TMessage& message) override;
   void Dispatch(TMessage& message) override;
 
-  // The install sequence; runs on the install thread.
+  // The install sequence (InstallSequence.h); runs on the install thread and
+  // leaves its outcome and the text of the box that stopped it here.
   virtual void Install();
+  DWORD m_dwInstallOutcome = 0;
+  std::wstring m_strInstallStopText;
   // True from Next until WM_INSTALL_DONE: the wizard cannot be closed then.
   bool Installing() const { return installing_; }
 

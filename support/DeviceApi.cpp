@@ -12,6 +12,10 @@ DeviceApi MakeRealTable() {
   api.SetupDiEnumDeviceInterfaces = ::SetupDiEnumDeviceInterfaces;
   api.SetupDiGetDeviceInterfaceDetailW = ::SetupDiGetDeviceInterfaceDetailW;
   api.SetupDiDestroyDeviceInfoList = ::SetupDiDestroyDeviceInfoList;
+  api.SetupDiSetDeviceRegistryPropertyW = ::SetupDiSetDeviceRegistryPropertyW;
+  api.SetupDiSetClassInstallParamsW = ::SetupDiSetClassInstallParamsW;
+  api.SetupDiCallClassInstaller = ::SetupDiCallClassInstaller;
+  api.SetupDiGetDeviceInstallParamsW = ::SetupDiGetDeviceInstallParamsW;
   api.HidD_GetHidGuid = ::HidD_GetHidGuid;
   api.HidD_GetAttributes = ::HidD_GetAttributes;
   api.HidD_GetPreparsedData = ::HidD_GetPreparsedData;

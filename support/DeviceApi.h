@@ -40,6 +40,18 @@ struct DeviceApi {
                                                  DWORD detailSize, PDWORD requiredSize,
                                                  PSP_DEVINFO_DATA data);
   BOOL(WINAPI* SetupDiDestroyDeviceInfoList)(HDEVINFO devices);
+  // The installer's device changes: a property write (lower filters), a
+  // restart through the class installer, and the install parameters that
+  // tell whether the restart needs a reboot.
+  BOOL(WINAPI* SetupDiSetDeviceRegistryPropertyW)(HDEVINFO devices, PSP_DEVINFO_DATA data,
+                                                  DWORD property, const BYTE* buffer,
+                                                  DWORD bufferSize);
+  BOOL(WINAPI* SetupDiSetClassInstallParamsW)(HDEVINFO devices, PSP_DEVINFO_DATA data,
+                                              PSP_CLASSINSTALL_HEADER params, DWORD paramsSize);
+  BOOL(WINAPI* SetupDiCallClassInstaller)(DI_FUNCTION function, HDEVINFO devices,
+                                          PSP_DEVINFO_DATA data);
+  BOOL(WINAPI* SetupDiGetDeviceInstallParamsW)(HDEVINFO devices, PSP_DEVINFO_DATA data,
+                                               PSP_DEVINSTALL_PARAMS_W params);
 
   // HID (hid.dll)
   void(WINAPI* HidD_GetHidGuid)(LPGUID hidGuid);

@@ -81,13 +81,12 @@ void TAudioMainForm::LoadSkinSettings(const wchar_t* skin) {
   m_iLEDPageMode = data.ledPageMode;
   m_iLEDFastRightSide = data.ledFastRightSide;
 
-  // The skin's LED colours apply where the profile in use holds none, so a
-  // skin change keeps the colours the user's profile gave.
-  const LEDColorsKept kept = LEDColorsInProfile(m_strProfileFile);
+  // The skin's LED colours fill only the swatches the user has not set (by
+  // a profile or the colour dialog), so a skin change keeps the colours in use.
   for (int c = 0; c < 7; ++c)
-    if (!kept.color[c]) m_clLEDColor[c] = data.ledColor[c];
-  if (!kept.single) m_clLEDSingle = data.ledSingle;
-  if (!kept.breathe) m_clLEDBreathe = data.ledBreathe;
+    if (!(m_iLEDUserColors & LEDUserPaletteBit(c))) m_clLEDColor[c] = data.ledColor[c];
+  if (!(m_iLEDUserColors & kLEDUserSingle)) m_clLEDSingle = data.ledSingle;
+  if (!(m_iLEDUserColors & kLEDUserBreathe)) m_clLEDBreathe = data.ledBreathe;
 
   const TColor swatchColor[kSwatchCount] = {m_clLEDColor[0], m_clLEDColor[1], m_clLEDColor[2],
                                             m_clLEDColor[3], m_clLEDColor[4], m_clLEDColor[5],

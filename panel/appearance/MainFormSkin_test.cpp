@@ -95,9 +95,9 @@ TEST_F(MainFormSkinTest, LEDColoursOfTheProfileSurviveASkinChange) {
   EXPECT_EQ(form->Component<TShape>(L"Color02Shape")->Brush->Color.Get(), 0xFFFF00);
   std::wstring profile = tmp_.Write(L"LastProfile.ini", "[LED]\r\nLEDColor1RGB=1193046\r\nLEDBreatheColorRGB=77\r\n");
   form->m_strProfileFile = ToSystemCodePage(profile);
-  form->m_clLEDColor[0] = 1193046;  // as the profile loader set them
-  form->m_clLEDBreathe = 77;
-  form->m_clLEDColor[1] = 5;        // not in the profile
+  form->LoadLEDUI();
+  EXPECT_EQ(form->m_clLEDColor[0], 1193046);
+  form->m_clLEDColor[1] = 5;  // changed, but not by the user
   form->LoadSkinSettings(L"Beta");
   EXPECT_EQ(form->m_clLEDColor[0], 1193046);
   EXPECT_EQ(form->m_clLEDBreathe, 77);

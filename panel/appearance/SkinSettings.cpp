@@ -271,20 +271,4 @@ SkinSettingsData ReadSkinSettings(const SkinSettingFiles& files, int oldVersion,
   return data;
 }
 
-LEDColorsKept LEDColorsInProfile(const std::string& profilePath) {
-  LEDColorsKept kept;
-  if (profilePath.empty()) return kept;
-  wchar_t value[kIniValueChars];
-  for (int c = 0; c < 7; ++c) {
-    std::wstring key = L"LEDColor" + std::to_wstring(c + 1) + L"RGB";
-    ReadIniString(profilePath, L"LED", key.c_str(), value);
-    kept.color[c] = value[0] != L'\0';
-  }
-  ReadIniString(profilePath, L"LED", L"LEDSingleColorRGB", value);
-  kept.single = value[0] != L'\0';
-  ReadIniString(profilePath, L"LED", L"LEDBreatheColorRGB", value);
-  kept.breathe = value[0] != L'\0';
-  return kept;
-}
-
 }  // namespace vel::panel

@@ -113,15 +113,4 @@ SkinSettingFiles SkinSettingPaths(const std::string& exeDir, const std::wstring&
 // caller's state is then untouched, since nothing was handed back.
 SkinSettingsData ReadSkinSettings(const SkinSettingFiles& files, int oldVersion, int previousRadius);
 
-// Which LED colours the profile file at `profilePath` (8-bit; empty = none
-// applied yet) holds in its [LED] section (LEDColor1RGB .. LEDColor7RGB,
-// LEDSingleColorRGB, LEDBreatheColorRGB, non-empty). A skin load keeps those
-// colours and sets only the others to the skin defaults.
-struct LEDColorsKept {
-  bool color[7] = {};
-  bool single = false;
-  bool breathe = false;
-};
-LEDColorsKept LEDColorsInProfile(const std::string& profilePath);
-
 }  // namespace vel::panel

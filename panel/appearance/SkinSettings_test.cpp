@@ -210,16 +210,5 @@ TEST_F(SkinFileTest, SwatchesAndLEDKeysComeFromTheSkinFolderFile) {
   EXPECT_EQ(d.swatch[1].left, 10);
 }
 
-TEST_F(SkinFileTest, ProfileLEDColoursAreKeptOnlyWhereTheProfileHasThem) {
-  std::wstring profile = tmp_.Write(L"p.ini", "[LED]\r\nLEDColor2RGB=255\r\nLEDSingleColorRGB=\r\nLEDBreatheColorRGB=7\r\n");
-  LEDColorsKept kept = LEDColorsInProfile(ToSystemCodePage(profile));
-  EXPECT_FALSE(kept.color[0]);
-  EXPECT_TRUE(kept.color[1]);
-  EXPECT_FALSE(kept.single);
-  EXPECT_TRUE(kept.breathe);
-  kept = LEDColorsInProfile("");
-  EXPECT_FALSE(kept.color[1] || kept.breathe);
-}
-
 }  // namespace
 }  // namespace vel::panel

@@ -13,6 +13,8 @@
 // window.
 #include <windows.h>
 
+#include <atomic>
+
 #include <string>
 #include <vector>
 
@@ -39,15 +41,15 @@ struct ProfileMembers {
   int& ledOff;                // m_bLEDOff
   int& ledSingleColor;        // m_bLEDSingleColor
   int& ledEffectMode;         // m_iLEDEffectMode
-  int& ledBreatheSpeed;       // m_iLEDBreatheSpeed
-  int& ledRainbowSpeed;       // m_iLEDRainbowSpeed
-  int& ledMultiBreatheSpeed;  // m_iLEDMultiBreatheSpeed
+  std::atomic<int>& ledBreatheSpeed;       // m_iLEDBreatheSpeed (shared with the LED worker)
+  std::atomic<int>& ledRainbowSpeed;       // m_iLEDRainbowSpeed
+  std::atomic<int>& ledMultiBreatheSpeed;  // m_iLEDMultiBreatheSpeed
   int& ledBreatheSliderPos;   // m_iLEDBreatheSliderPos
   int& ledRainbowSliderPos;   // m_iLEDRainbowSliderPos
   int& ledMultiBreatheSliderPos;  // m_iLEDMultiBreatheSliderPos
   TColor& ledSingle;          // m_clLEDSingle
   TColor& ledBreathe;         // m_clLEDBreathe
-  TColor (&ledColor)[7];      // m_clLEDColor
+  std::atomic<TColor> (&ledColor)[7];  // m_clLEDColor
   int& ledFastRightSide;      // m_iLEDFastRightSide
   int& sync;                  // m_iSync
   int& deviceReady;           // m_bDeviceReady

@@ -65,6 +65,16 @@ struct EmulatedDevice::Impl {
   struct Node {
     std::vector<std::wstring> ids;
     GUID classGuid;
+    // What the installer changes on a node (see EmulatedDeviceNodes.cpp).
+    bool present = true;
+    bool hasLowerFilters = false;
+    std::vector<std::wstring> lowerFilters;
+    bool hasChangeParams = false;
+    SP_PROPCHANGE_PARAMS changeParams{};
+    bool disabled = false;
+    int restarts = 0;
+    bool restartNeedsReboot = false;
+    DWORD installFlags = 0;
   };
   struct Chip {
     std::vector<uint8_t> registers = std::vector<uint8_t>(0x10000, 0);
@@ -198,7 +208,8 @@ struct EmulatedDevice::Impl {
           for (size_t i = 0; i < hids.size(); ++i) list.items.push_back(i);
       } else {
         for (size_t i = 0; i < nodes.size(); ++i)
-          if ((flags & DIGCF_ALLCLASSES) || SameGuid(classGuid, nodes[i].classGuid))
+          if (((flags & DIGCF_ALLCLASSES) || SameGuid(classGuid, nodes[i].classGuid)) &&
+              (nodes[i].present || !(flags & DIGCF_PRESENT)))
             list.items.push_back(i);
       }
     }
@@ -246,12 +257,15 @@ struct EmulatedDevice::Impl {
       return FALSE;
     }
     const Node& node = nodes[data->Reserved - 1];
-    if (property != SPDRP_HARDWAREID || node.ids.empty()) {
+    const std::vector<std::wstring>* strings = nullptr;
+    if (property == SPDRP_HARDWAREID && !node.ids.empty()) strings = &node.ids;
+    if (property == SPDRP_LOWERFILTERS && node.hasLowerFilters) strings = &node.lowerFilters;
+    if (!strings) {
       SetLastError(ERROR_INVALID_DATA);
       return FALSE;
     }
     std::wstring multi;
-    for (const auto& id : node.ids) {
+    for (const auto& id : *strings) {
       multi += id;
       multi += L'\0';
     }
@@ -324,6 +338,111 @@ struct EmulatedDevice::Impl {
       return FALSE;
     }
     lists.erase(it);
+    return TRUE;
+  }
+
+  // -------- Device changes: lower filters, restarts, install parameters
+  Node* NodeOf(HDEVINFO h, PSP_DEVINFO_DATA data, const wchar_t* function) {
+    if (!FindList(h)) return nullptr;
+    if (!data || data->cbSize != sizeof(SP_DEVINFO_DATA) || data->Reserved == 0 ||
+        data->Reserved > nodes.size()) {
+      ProtocolError(std::wstring(function) + L": not a device of the list");
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    return &nodes[data->Reserved - 1];
+  }
+
+  BOOL SetRegistryProperty(HDEVINFO h, PSP_DEVINFO_DATA data, DWORD property, const BYTE* buffer,
+                           DWORD size) {
+    Node* node = NodeOf(h, data, L"SetupDiSetDeviceRegistryPropertyW");
+    if (!node) return FALSE;
+    if (property != SPDRP_LOWERFILTERS) {
+      ProtocolError(Format(L"SetupDiSetDeviceRegistryPropertyW: property %lu is not emulated", property));
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    if (!buffer || size == 0) {
+      node->hasLowerFilters = false;
+      node->lowerFilters.clear();
+      return TRUE;
+    }
+    if (size % sizeof(wchar_t) != 0) {
+      ProtocolError(L"SetupDiSetDeviceRegistryPropertyW: odd size of a string list");
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    std::wstring all(reinterpret_cast<const wchar_t*>(buffer), size / sizeof(wchar_t));
+    if (all.size() < 2 || all[all.size() - 1] != 0 || all[all.size() - 2] != 0)
+      ProtocolError(L"SetupDiSetDeviceRegistryPropertyW: string list without its two zeros");
+    std::vector<std::wstring> strings;
+    for (size_t at = 0; at < all.size();) {
+      size_t end = all.find(L'\0', at);
+      if (end == std::wstring::npos) end = all.size();
+      if (end == at) break;
+      strings.push_back(all.substr(at, end - at));
+      at = end + 1;
+    }
+    node->hasLowerFilters = true;
+    node->lowerFilters = strings;
+    return TRUE;
+  }
+
+  BOOL SetClassInstallParams(HDEVINFO h, PSP_DEVINFO_DATA data, PSP_CLASSINSTALL_HEADER params,
+                             DWORD size) {
+    Node* node = NodeOf(h, data, L"SetupDiSetClassInstallParamsW");
+    if (!node) return FALSE;
+    if (!params || size != sizeof(SP_PROPCHANGE_PARAMS) ||
+        params->cbSize != sizeof(SP_CLASSINSTALL_HEADER) ||
+        params->InstallFunction != DIF_PROPERTYCHANGE) {
+      ProtocolError(L"SetupDiSetClassInstallParamsW: not property-change parameters");
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    std::memcpy(&node->changeParams, params, sizeof(SP_PROPCHANGE_PARAMS));
+    node->hasChangeParams = true;
+    return TRUE;
+  }
+
+  BOOL CallClassInstaller(DI_FUNCTION function, HDEVINFO h, PSP_DEVINFO_DATA data) {
+    Node* node = NodeOf(h, data, L"SetupDiCallClassInstaller");
+    if (!node) return FALSE;
+    if (function != DIF_PROPERTYCHANGE || !node->hasChangeParams) {
+      ProtocolError(L"SetupDiCallClassInstaller: no property change to make");
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    const SP_PROPCHANGE_PARAMS& change = node->changeParams;
+    if (change.Scope != DICS_FLAG_CONFIGSPECIFIC || change.HwProfile != 0)
+      ProtocolError(L"SetupDiCallClassInstaller: not the current profile's configuration");
+    if (!node->present) {
+      SetLastError(ERROR_NO_SUCH_DEVINST);
+      return FALSE;
+    }
+    if (change.StateChange == DICS_DISABLE) {
+      node->disabled = true;
+    } else if (change.StateChange == DICS_ENABLE) {
+      if (node->disabled) ++node->restarts;
+      node->disabled = false;
+      if (node->restartNeedsReboot) node->installFlags |= DI_NEEDREBOOT;
+    } else {
+      ProtocolError(Format(L"SetupDiCallClassInstaller: state change %lu", change.StateChange));
+    }
+    return TRUE;
+  }
+
+  BOOL GetDeviceInstallParams(HDEVINFO h, PSP_DEVINFO_DATA data, PSP_DEVINSTALL_PARAMS_W params) {
+    Node* node = NodeOf(h, data, L"SetupDiGetDeviceInstallParamsW");
+    if (!node) return FALSE;
+    if (!params || params->cbSize != sizeof(SP_DEVINSTALL_PARAMS_W)) {
+      ProtocolError(L"SetupDiGetDeviceInstallParamsW: record size is wrong");
+      SetLastError(ERROR_INVALID_USER_BUFFER);
+      return FALSE;
+    }
+    DWORD cb = params->cbSize;
+    std::memset(params, 0, sizeof(*params));
+    params->cbSize = cb;
+    params->Flags = node->installFlags;
     return TRUE;
   }
 
@@ -743,6 +862,43 @@ BOOL WINAPI EmuGetInterfaceDetail(HDEVINFO h, PSP_DEVICE_INTERFACE_DATA data,
   d->LogResult(Format(L"SetupDiGetDeviceInterfaceDetailW %lX size=%lu", Id(h), size), ok);
   return ok;
 }
+BOOL WINAPI EmuSetRegistryProperty(HDEVINFO h, PSP_DEVINFO_DATA data, DWORD property,
+                                   const BYTE* buffer, DWORD size) {
+  VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
+  BOOL ok = d->SetRegistryProperty(h, data, property, buffer, size);
+  d->LogResult(Format(L"SetupDiSetDeviceRegistryPropertyW %lX node=%lu property=%lu size=%lu", Id(h),
+                      data ? static_cast<unsigned long>(data->DevInst) : 0ul, property, size),
+               ok);
+  return ok;
+}
+BOOL WINAPI EmuSetClassInstallParams(HDEVINFO h, PSP_DEVINFO_DATA data,
+                                     PSP_CLASSINSTALL_HEADER params, DWORD size) {
+  VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
+  BOOL ok = d->SetClassInstallParams(h, data, params, size);
+  DWORD state = ok ? reinterpret_cast<PSP_PROPCHANGE_PARAMS>(params)->StateChange : 0;
+  d->LogResult(Format(L"SetupDiSetClassInstallParamsW %lX node=%lu size=%lu state=%lu", Id(h),
+                      data ? static_cast<unsigned long>(data->DevInst) : 0ul, size, state),
+               ok);
+  return ok;
+}
+BOOL WINAPI EmuCallClassInstaller(DI_FUNCTION function, HDEVINFO h, PSP_DEVINFO_DATA data) {
+  VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
+  BOOL ok = d->CallClassInstaller(function, h, data);
+  d->LogResult(Format(L"SetupDiCallClassInstaller 0x%lX %lX node=%lu", static_cast<unsigned long>(function),
+                      Id(h), data ? static_cast<unsigned long>(data->DevInst) : 0ul),
+               ok);
+  return ok;
+}
+BOOL WINAPI EmuGetDeviceInstallParams(HDEVINFO h, PSP_DEVINFO_DATA data,
+                                      PSP_DEVINSTALL_PARAMS_W params) {
+  VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
+  BOOL ok = d->GetDeviceInstallParams(h, data, params);
+  d->LogResult(Format(L"SetupDiGetDeviceInstallParamsW %lX node=%lu flags=0x%lX", Id(h),
+                      data ? static_cast<unsigned long>(data->DevInst) : 0ul,
+                      ok ? static_cast<unsigned long>(params->Flags) : 0ul),
+               ok);
+  return ok;
+}
 BOOL WINAPI EmuDestroyList(HDEVINFO h) {
   VELEMU_ACTIVE(FALSE, ERROR_INVALID_HANDLE);
   return d->DestroyList(h);
@@ -810,6 +966,10 @@ const vel::DeviceApi& EmulatedDevice::Table() {
     api.SetupDiEnumDeviceInterfaces = EmuEnumInterfaces;
     api.SetupDiGetDeviceInterfaceDetailW = EmuGetInterfaceDetail;
     api.SetupDiDestroyDeviceInfoList = EmuDestroyList;
+    api.SetupDiSetDeviceRegistryPropertyW = EmuSetRegistryProperty;
+    api.SetupDiSetClassInstallParamsW = EmuSetClassInstallParams;
+    api.SetupDiCallClassInstaller = EmuCallClassInstaller;
+    api.SetupDiGetDeviceInstallParamsW = EmuGetDeviceInstallParams;
     api.HidD_GetHidGuid = EmuGetHidGuid;
     api.HidD_GetAttributes = EmuGetAttributes;
     api.HidD_GetPreparsedData = EmuGetPreparsed;
@@ -967,6 +1127,41 @@ EmulatedDevice& EmulatedDevice::Demo() {
   }();
   return *demo;
 }
+size_t EmulatedDevice::FindNode(const std::wstring& firstHardwareId) const {
+  VELEMU_LOCKED;
+  for (size_t i = 0; i < impl_->nodes.size(); ++i)
+    if (!impl_->nodes[i].ids.empty() && _wcsicmp(impl_->nodes[i].ids[0].c_str(), firstHardwareId.c_str()) == 0)
+      return i;
+  return kNoNode;
+}
+void EmulatedDevice::SetNodePresent(size_t node, bool present) {
+  VELEMU_LOCKED;
+  impl_->nodes.at(node).present = present;
+}
+void EmulatedDevice::SetLowerFilters(size_t node, const std::vector<std::wstring>& filters) {
+  VELEMU_LOCKED;
+  impl_->nodes.at(node).hasLowerFilters = true;
+  impl_->nodes.at(node).lowerFilters = filters;
+}
+bool EmulatedDevice::LowerFilters(size_t node, std::vector<std::wstring>* filters) const {
+  VELEMU_LOCKED;
+  const Impl::Node& n = impl_->nodes.at(node);
+  if (filters) *filters = n.lowerFilters;
+  return n.hasLowerFilters;
+}
+int EmulatedDevice::Restarts(size_t node) const {
+  VELEMU_LOCKED;
+  return impl_->nodes.at(node).restarts;
+}
+bool EmulatedDevice::Disabled(size_t node) const {
+  VELEMU_LOCKED;
+  return impl_->nodes.at(node).disabled;
+}
+void EmulatedDevice::SetRestartNeedsReboot(size_t node, bool needsReboot) {
+  VELEMU_LOCKED;
+  impl_->nodes.at(node).restartNeedsReboot = needsReboot;
+}
+
 bool EmulatedDevice::Plugged() const {
   VELEMU_LOCKED;
   return impl_->plugged;

@@ -2,7 +2,9 @@
 // An emulated USB audio device on the 47xx chip, behind the same device table
 // (vel::DeviceApi) that the shipped programs fill with the platform's
 // functions. It models:
-//   - present device nodes with hardware-ID lists (SetupAPI enumeration),
+//   - device nodes with hardware-ID lists (SetupAPI enumeration), present or
+//     not, with lower-filter lists, restarts through the class installer and
+//     a reboot request,
 //   - HID interfaces with vendor/product ID and report lengths, among them
 //     foreign interfaces of other devices (as Wine's own virtual HID devices),
 //   - the chip's 16-bit register file and ten GPIO lines, driven by the HID
@@ -118,6 +120,26 @@ class EmulatedDevice {
   void Deactivate();
   // The table of emulated functions (they reach whichever device is active).
   static const vel::DeviceApi& Table();
+
+  // ---- Device nodes as the installer changes them ---------------------------
+  static constexpr size_t kNoNode = static_cast<size_t>(-1);
+  // The node whose first hardware ID is this (any letter case), else kNoNode.
+  size_t FindNode(const std::wstring& firstHardwareId) const;
+  // A node that is not present is listed only when all devices are asked
+  // for (no DIGCF_PRESENT), and cannot be restarted.
+  void SetNodePresent(size_t node, bool present);
+  // The node's lower-filter list (SPDRP_LOWERFILTERS); until set the node
+  // has no such property. LowerFilters is false when it has none.
+  void SetLowerFilters(size_t node, const std::vector<std::wstring>& filters);
+  bool LowerFilters(size_t node, std::vector<std::wstring>* filters) const;
+  // Restarts through the class installer (a disable, then an enable, each a
+  // DIF_PROPERTYCHANGE): how many were completed, and whether the node is
+  // still disabled.
+  int Restarts(size_t node) const;
+  bool Disabled(size_t node) const;
+  // After its enable the node's install parameters ask for a reboot
+  // (DI_NEEDREBOOT).
+  void SetRestartNeedsReboot(size_t node, bool needsReboot);
 
   // The microphone and other capture devices (none until added).
   EmulatedMicrophone& Microphone();

@@ -1,0 +1,247 @@
+// The install sequence for real in a fresh prefix of its own (ctest entries
+// setup_install_win32 and setup_wow64): the driver and the stand-in service
+// land in the native system folder, the service registers itself and runs,
+// its command lines are written; a second installation cycles it and
+// replaces its program. Skipped anywhere else: they register services.
+#include "setup/InstallSequence.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "standins/emudevice/EmulatedDevice.h"
+#include "support/DeviceIdMgr.h"
+#include "support/MessageBoxSeam.h"
+#include "support/ServiceControl.h"
+#include "support/Wow64Redirection.h"
+#include "support/testing/TestSupport.h"
+
+namespace vel::setup {
+namespace {
+
+using testing::ToUtf8;
+
+bool InFreshPrefix(const char* kind) {
+  const char* fresh = std::getenv("VEL_FRESH_PREFIX");
+  return fresh && std::string(fresh) == kind;
+}
+
+std::wstring SystemFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetSystemDirectoryW(path, MAX_PATH);
+  return std::wstring(path) + L"\\";
+}
+
+// Reads a file of the native system folder (redirection off on WoW64).
+std::string ReadNative(const std::wstring& path, bool wow64) {
+  PVOID old = nullptr;
+  if (wow64) DisableWow64Redirection(&old);
+  std::string bytes = testing::ReadFileBytes(path);
+  if (wow64) RevertWow64Redirection(old);
+  return bytes;
+}
+
+struct ServiceState {
+  bool exists = false;
+  DWORD state = 0;
+  DWORD pid = 0;
+};
+ServiceState QueryService(const wchar_t* name) {
+  ServiceState out;
+  SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  if (!manager) return out;
+  if (SC_HANDLE service = OpenServiceW(manager, name, SERVICE_QUERY_STATUS)) {
+    out.exists = true;
+    SERVICE_STATUS_PROCESS status{};
+    DWORD needed = 0;
+    if (QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status), sizeof(status),
+                             &needed)) {
+      out.state = status.dwCurrentState;
+      out.pid = status.dwProcessId;
+    }
+    CloseServiceHandle(service);
+  }
+  CloseServiceHandle(manager);
+  return out;
+}
+
+std::wstring ReadCommandValue(const std::wstring& name, REGSAM view, LONG* status) {
+  HKEY key = nullptr;
+  *status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\NRX 47xx Software", 0, KEY_READ | view, &key);
+  if (*status != ERROR_SUCCESS) return L"";
+  wchar_t data[1024] = {};
+  DWORD type = 0, size = sizeof(data) - sizeof(wchar_t);
+  *status = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(key);
+  if (*status == ERROR_SUCCESS && type != REG_SZ) *status = ERROR_INVALID_DATA;
+  return data;
+}
+
+class InstallForReal {
+ public:
+  explicit InstallForReal(bool wow64) : wow64_(wow64) {
+    setupImage_ = LoadLibraryExW((testing::BinFolder() + L"velsetup.exe").c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    config.NativeSystemFolder = SystemFolder();
+    config.InstallFolderFullPath = L"C:\\Program Files\\NRX Test Audio\\";
+    config.APPFileName = L"velpanel";
+    config.PluginFolderName = L"Plugin";
+    config.EffectAPPFileName = L"veleffect";
+    config.SoundEffectAPPFileName = L"velvoice";
+    device.Activate();  // no device: no probe, nothing to restart
+  }
+  ~InstallForReal() { FreeLibrary(setupImage_); }
+
+  DWORD Run() {
+    InstallInputs in;
+    in.config = &config;
+    in.is64Bit = wow64_;
+    in.plugin = true;
+    in.usbIds = &usbIds;
+    in.warning[1] = L"Failed ";
+    in.payloads = setupImage_;
+    InstallSeams seams;
+    seams.beep = [](DWORD, DWORD) {};
+    seams.sleep = [](DWORD) {};
+    seams.progress = [this](int p) { progress.push_back(p); };
+    progress.clear();
+    InstallSequence sequence(in, seams);
+    return sequence.Install();
+  }
+
+  installer::AudioConfigInfo config;
+  CDeviceIdMgr usbIds{DeviceIdMatchPolicy::Installer};
+  velemu::EmulatedDevice device;
+  std::vector<int> progress;
+
+ private:
+  bool wow64_;
+  HMODULE setupImage_ = nullptr;
+};
+
+void ExpectCommandLines(REGSAM view) {
+  const std::wstring folder = L"C:\\Program Files\\NRX Test Audio\\";
+  struct Letter {
+    wchar_t letter;
+    std::wstring program;
+  } letters[] = {{L'C', folder + L"velpanel.exe"},
+                 {L'B', folder + L"Plugin\\veleffect\\veleffect.exe"},
+                 {L'D', folder + L"Plugin\\velvoice\\velvoice.exe"}};
+  const wchar_t* names[] = {L"UserPrivilegeExecution_", L"AdminPrivilegeExecution_", L"SystemPrivilegeExecution_",
+                            L"SystemPrivilegeExecutionOnBoot_", L"AdminPrivilegeExecutionOnBoot_"};
+  for (const Letter& l : letters) {
+    for (int i = 0; i < 5; ++i) {
+      const std::wstring name = names[i] + std::wstring(1, l.letter) + std::to_wstring(i);
+      LONG status = 0;
+      const std::wstring value = ReadCommandValue(name, view, &status);
+      EXPECT_EQ(ERROR_SUCCESS, status) << ToUtf8(name);
+      EXPECT_EQ(L"\"" + l.program + L"\"" + (i < 3 ? L" -servicestart" : L" -serviceboot"), value) << ToUtf8(name);
+    }
+  }
+}
+
+TEST(InstallFreshPrefix, InstallsTheDriverAndTheServiceAndASecondRunReplacesThem) {
+  if (!InFreshPrefix("win32")) GTEST_SKIP() << "runs in a fresh 32-bit prefix (setup_install_win32)";
+  testing::MessageBoxRecorder boxes;
+  InstallForReal install(false);
+  const std::wstring system = SystemFolder();
+
+  ASSERT_EQ(0u, install.Run());
+  EXPECT_EQ((std::vector<int>{1, 10, 20, 30, 40, 50, 60}), install.progress);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  ServiceState service = QueryService(L"Quorlane");
+  EXPECT_TRUE(service.exists);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), service.state);
+  EXPECT_TRUE(testing::ReadFileBytes(system + L"Quorlane.exe") == testing::ReadFileBytes(testing::BinFolder() + L"Quorlane.exe"));
+  EXPECT_TRUE(testing::ReadFileBytes(system + L"drivers\\Kelvad.sys") == testing::ReadFileBytes(testing::BinFolder() + L"Kelvad.sys"));
+  ExpectCommandLines(0);
+
+  // A second installation: the running service hears of the setup, stops,
+  // gets its program replaced (it would be in use otherwise) and runs again.
+  const std::wstring logFile = system + L"Quorlane.log";
+  const std::string before = testing::ReadFileBytes(logFile);
+  ASSERT_EQ(0u, install.Run());
+  const std::string after = testing::ReadFileBytes(logFile).substr(before.size());
+  const size_t setup = after.find("control 128"), stop = after.find("state stopped"),
+               run = after.find("state running", stop == std::string::npos ? 0 : stop);
+  EXPECT_NE(std::string::npos, setup) << after;
+  EXPECT_NE(std::string::npos, stop) << after;
+  EXPECT_NE(std::string::npos, run) << after;
+  EXPECT_LT(setup, stop);
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), QueryService(L"Quorlane").state);
+  EXPECT_NE(service.pid, QueryService(L"Quorlane").pid);
+  ExpectCommandLines(0);
+}
+
+TEST(InstallFreshPrefix, ServiceStepChecksTheRegistrationAndTheStart) {
+  if (!InFreshPrefix("win32")) GTEST_SKIP() << "runs in a fresh 32-bit prefix (setup_install_win32)";
+  testing::MessageBoxRecorder boxes;
+  InstallForReal install(false);
+  HMODULE setupImage = LoadLibraryExW((testing::BinFolder() + L"velsetup.exe").c_str(), nullptr,
+                                      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  InstallInputs in;
+  in.config = &install.config;
+  in.usbIds = &install.usbIds;
+  in.payloads = setupImage;
+  struct Case {
+    const char* what;
+    bool registers;  // the service state seam says it exists
+    bool starts;     // the start request is made
+    InstallErrorCode code;
+  } cases[] = {{"not registered", false, true, install_code::kServiceNotRegistered},
+               {"not running", true, false, install_code::kServiceNotRunning}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallSeams seams;
+    seams.progress = [](int) {};
+    seams.serviceState = [&c](const std::wstring&) -> DWORD { return c.registers ? SERVICE_STOPPED : 0; };
+    seams.controlService = [&c](const std::wstring& name, DWORD control) {
+      return control == 0 && !c.starts ? 0 : ::installer::ControlTheService(name, control);
+    };
+    InstallSequence sequence(in, seams);
+    EXPECT_EQ(c.code, sequence.Install_Service());
+  }
+  FreeLibrary(setupImage);
+}
+
+// On 64-bit Windows the x64 driver and service land in the native System32,
+// the 64-bit service runs, and the command lines are in the 32-bit view only.
+TEST(InstallStepsWow64, X64PayloadsInTheNativeSystemFolderValuesInThe32BitView) {
+  if (!InFreshPrefix("wow64")) GTEST_SKIP() << "runs in a fresh WoW64 prefix (setup_wow64)";
+  testing::MessageBoxRecorder boxes;
+  InstallForReal install(true);
+  ASSERT_EQ(0u, install.Run());
+  EXPECT_TRUE(boxes.Boxes().empty());
+  const std::wstring native = SystemFolder();  // C:\windows\system32\ seen with redirection off
+  EXPECT_TRUE(ReadNative(native + L"drivers\\Kelvad.sys", true) ==
+              testing::ReadFileBytes(testing::BinFolder() + L"x64\\Kelvad.sys"));
+  EXPECT_TRUE(ReadNative(native + L"Quorlane.exe", true) ==
+              testing::ReadFileBytes(testing::BinFolder() + L"x64\\Quorlane.exe"));
+  // Nothing in the 32-bit system folder.
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((native + L"drivers\\Kelvad.sys").c_str()));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((native + L"Quorlane.exe").c_str()));
+
+  ServiceState service = QueryService(L"Quorlane");
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), service.state);
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, service.pid);
+  ASSERT_NE(nullptr, process);
+  BOOL serviceWow64 = TRUE;
+  EXPECT_TRUE(IsWow64Process(process, &serviceWow64));
+  EXPECT_FALSE(serviceWow64) << "the service runs as a 64-bit process";
+  CloseHandle(process);
+
+  ExpectCommandLines(KEY_WOW64_32KEY);
+  LONG status = 0;
+  ReadCommandValue(L"UserPrivilegeExecution_C0", KEY_WOW64_64KEY, &status);
+  EXPECT_NE(ERROR_SUCCESS, status) << "the command lines are not in the 64-bit view";
+
+  HKEY key = nullptr;
+  EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Services\\Kelvad", 0,
+                                         KEY_READ | KEY_WOW64_64KEY, &key));
+  if (key) RegCloseKey(key);
+}
+
+} // namespace
+} // namespace vel::setup

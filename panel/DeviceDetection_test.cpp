@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "panel/PanelWindow_testing.h"
 #include "standins/emudevice/EmulatedDevice.h"
 #include "support/testing/TestSupport.h"
 
@@ -62,21 +63,9 @@ TEST(DeviceIdBuffer, LongTextsAreCutToTheBuffer) {
   EXPECT_EQ(ThroughDeviceIdBuffer(std::wstring(4000, L'a')).size(), 255u);
 }
 
-// A device-interface broadcast with the given class and path.
-struct Broadcast {
-  explicit Broadcast(const GUID& classGuid, const std::wstring& path) {
-    bytes.resize(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + (path.size() + 1) * sizeof(wchar_t));
-    auto* b = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(bytes.data());
-    b->dbcc_size = (DWORD)bytes.size();
-    b->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    b->dbcc_classguid = classGuid;
-    std::memcpy(b->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-  }
-  const DEV_BROADCAST_HDR* Header() const { return reinterpret_cast<const DEV_BROADCAST_HDR*>(bytes.data()); }
-  std::vector<BYTE> bytes;
-};
+using Broadcast = testing_window::DeviceInterfaceBroadcast;
 
-const GUID kHidClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+const GUID kHidClass = testing_window::kHidInterfaceClass;
 const GUID kUsbDeviceClass = {0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
 const wchar_t kDevicePath[] = L"\\\\?\\HID#VID_F47C&PID_47C1&MI_03#7&2f3c4a10&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 

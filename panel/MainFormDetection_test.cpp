@@ -14,6 +14,7 @@
 
 #include "device/FilterDriver.h"
 #include "panel/AudioMainForm.h"
+#include "panel/PanelWindow_testing.h"
 #include "panel/appearance/SkinTestFiles.h"
 #include "standins/emudevice/EmulatedDevice.h"
 #include "support/DeviceApi.h"
@@ -26,8 +27,8 @@ using ::testing::ElementsAre;
 using Bytes = std::vector<uint8_t>;
 
 constexpr WORD kVid = 0xF47C, kPid = 0x47C1;  // the sample package's device
-const GUID kHidClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
-const GUID kAudioClass = {0x6994AD04, 0x93EF, 0x11D0, {0xA3, 0xCC, 0x00, 0xA0, 0xC9, 0x22, 0x31, 0x96}};
+const GUID kHidClass = testing_window::kHidInterfaceClass;
+const GUID kAudioClass = testing_window::kAudioInterfaceClass;
 // As a removal names the device's HID interface.
 const wchar_t kRemovedPath[] =
     L"\\\\?\\HID#VID_F47C&PID_47C1&MI_03#7&2F3C4A10&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
@@ -110,13 +111,7 @@ class DetectionTest : public ::testing::Test {
   // WM_DEVICECHANGE with a device-interface broadcast, as the system sends
   // it to the window.
   void SendDeviceChange(WPARAM event, const GUID& classGuid, const std::wstring& path) {
-    std::vector<BYTE> bytes(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + (path.size() + 1) * sizeof(wchar_t));
-    auto* b = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(bytes.data());
-    b->dbcc_size = (DWORD)bytes.size();
-    b->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    b->dbcc_classguid = classGuid;
-    std::memcpy(b->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-    SendMessageW(form_->Handle, WM_DEVICECHANGE, event, (LPARAM)bytes.data());
+    testing_window::SendDeviceChange(form_->Handle, event, classGuid, path);
   }
   void SendArrival() { SendDeviceChange(DBT_DEVICEARRIVAL, kAudioClass, L"\\\\?\\SWD#MMDEVAPI#{0.0.1.00000000}"); }
   void SendRemoval(const std::wstring& path = kRemovedPath, const GUID& guid = kHidClass) {

@@ -475,6 +475,8 @@ void TMainForm::WndProc(TMessage& message) {
     m_dwInstallOutcome = static_cast<DWORD>(message.WParam);
     if (m_dwInstallOutcome != install_outcome::kCompleted) {
       // The finish page says why nothing (or not everything) was installed.
+      vel::LogFormatN(512, L"***** Installation stopped (0x%08lX): %s *****\n", m_dwInstallOutcome,
+                      m_strInstallStopText.c_str());
       RebootLabel->Caption = m_strInstallStopText;
       RebootLabel->Visible = true;
       RebootRadioButton->Visible = false;

@@ -12,6 +12,7 @@
 
 #include "setup/DeviceIdGroups.h"
 #include "setup/SetupTestPackage.h"
+#include "setup/WizardRemote_testing.h"
 #include "support/DeviceIdMgr.h"
 #include "support/FileVersion.h"
 #include "support/ScreenClass.h"
@@ -21,59 +22,15 @@
 namespace {
 
 using vel::testing::BinFolder;
+using vel::testing::Child;
+using vel::testing::Click;
+using vel::testing::FindForeignWindow;
+using vel::testing::Text;
+using vel::testing::WaitFor;
 
 bool InFreshPrefix() {
   wchar_t kind[16] = {};
   return GetEnvironmentVariableW(L"VEL_FRESH_PREFIX", kind, 16) > 0;
-}
-
-bool WaitFor(const std::function<bool()>& done, DWORD ms = 20000) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    Sleep(20);
-  }
-  return true;
-}
-
-// A top-level window of that class that belongs to another process.
-HWND FindForeignWindow(const wchar_t* className) {
-  for (HWND h = FindWindowExW(nullptr, nullptr, className, nullptr); h;
-       h = FindWindowExW(nullptr, h, className, nullptr)) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid != GetCurrentProcessId()) return h;
-  }
-  return nullptr;
-}
-
-std::wstring Text(HWND h) {
-  wchar_t text[256] = {};
-  GetWindowTextW(h, text, 256);
-  return text;
-}
-
-struct ChildSearch {
-  const wchar_t* cls;
-  const wchar_t* text;
-  HWND found;
-};
-
-BOOL CALLBACK MatchChild(HWND h, LPARAM p) {
-  auto* s = reinterpret_cast<ChildSearch*>(p);
-  wchar_t cls[64] = {};
-  GetClassNameW(h, cls, 64);
-  if (_wcsicmp(cls, s->cls) != 0 || !IsWindowVisible(h)) return TRUE;
-  if (s->text && Text(h) != s->text) return TRUE;
-  s->found = h;
-  return FALSE;
-}
-
-// The visible child window of that class and, when given, that text.
-HWND Child(HWND parent, const wchar_t* className, const wchar_t* text = nullptr) {
-  ChildSearch s{className, text, nullptr};
-  EnumChildWindows(parent, MatchChild, (LPARAM)&s);
-  return s.found;
 }
 
 // Keeps a capture once the program has painted what it shows.
@@ -82,11 +39,6 @@ void Keep(HWND shown, const wchar_t* name, HWND background) {
   UpdateWindow(shown);
   Sleep(300);
   vel::testing::KeepScreenshot(shown, name);
-}
-
-void Click(HWND button) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, 20000, &result);
 }
 
 TEST(SetupProgram, WizardRunsThroughItsPagesOnTheSamplePackage) {

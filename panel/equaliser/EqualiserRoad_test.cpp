@@ -13,6 +13,7 @@
 #include "device/HidDevice.h"
 #include "panel/appearance/SkinTestFiles.h"
 #include "panel/AudioMainForm.h"
+#include "panel/PanelWindow_testing.h"
 #include "panel/equaliser/EqualiserRoad_testing.h"
 #include "standins/emudevice/EmulatedDevice.h"
 #include "support/testing/TestSupport.h"
@@ -71,11 +72,7 @@ class EqualiserRoadTest : public ::testing::Test {
   }
   // Posts a mouse message at a client point to the window and lets the
   // application's loop (and with it the hook) handle it.
-  void Post(UINT msg, int x, int y) {
-    cursor_ = form_->ClientToScreen(POINT{x, y});
-    PostMessageW(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
-    Application->ProcessMessages();
-  }
+  void Post(UINT msg, int x, int y) { testing_window::WindowPointer(form_, cursor_).Post(msg, x, y); }
   Lines TakeRoad() {
     Lines road = Road(device_);
     device_.ClearRecords();

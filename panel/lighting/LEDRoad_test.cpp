@@ -17,6 +17,7 @@
 
 #include "device/FilterDriver.h"
 #include "panel/AudioMainForm.h"
+#include "panel/PanelWindow_testing.h"
 #include "panel/equaliser/EqualiserRoad_testing.h"
 #include "panel/lighting/LEDTrace_testing.h"
 #include "standins/emudevice/EmulatedDevice.h"
@@ -34,8 +35,6 @@ using testing_led::WaitFor;
 using ::testing::ElementsAre;
 
 constexpr WORD kVid = 0xF47C, kPid = 0x47C1;  // the sample package's device
-const GUID kHidClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
-const GUID kAudioClass = {0x6994AD04, 0x93EF, 0x11D0, {0xA3, 0xCC, 0x00, 0xA0, 0xC9, 0x22, 0x31, 0x96}};
 const wchar_t kRemovedPath[] =
     L"\\\\?\\HID#VID_F47C&PID_47C1&MI_03#7&2F3C4A10&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 
@@ -76,23 +75,9 @@ class LEDRoadTest : public ::testing::Test {
     EXPECT_EQ(device_.OpenHandleCount(), 0);
   }
 
-  void Post(UINT msg, int x, int y) {
-    cursor_ = form_->ClientToScreen(POINT{x, y});
-    PostMessageW(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
-    Application->ProcessMessages();
-  }
-  POINT CentreOf(const wchar_t* name) {
-    TControl* c = form_->Component<TControl>(name);
-    EXPECT_NE(c, nullptr) << testing::ToUtf8(name);
-    if (!c) return POINT{0, 0};
-    EXPECT_TRUE(c->Visible.Get()) << testing::ToUtf8(name);
-    return POINT{c->Left + c->Width / 2, c->Top + c->Height / 2};
-  }
-  void Click(const wchar_t* name) {
-    const POINT p = CentreOf(name);
-    Post(WM_LBUTTONDOWN, p.x, p.y);
-    Post(WM_LBUTTONUP, p.x, p.y);
-  }
+  void Post(UINT msg, int x, int y) { pointer_.Post(msg, x, y); }
+  POINT CentreOf(const wchar_t* name) { return pointer_.CentreOf(name); }
+  void Click(const wchar_t* name) { pointer_.Click(name); }
   // Presses the slider, moves it `dx` pixels and, when asked, releases it.
   void Drag(const wchar_t* slider, int dx, bool release = true) {
     const POINT grip = CentreOf(slider);
@@ -100,20 +85,13 @@ class LEDRoadTest : public ::testing::Test {
     Post(WM_MOUSEMOVE, grip.x + dx, grip.y + 7);
     if (release) Post(WM_LBUTTONUP, grip.x + dx, grip.y + 7);
   }
-  void SendDeviceChange(WPARAM event, const GUID& classGuid, const std::wstring& path) {
-    std::vector<BYTE> bytes(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + (path.size() + 1) * sizeof(wchar_t));
-    auto* b = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(bytes.data());
-    b->dbcc_size = (DWORD)bytes.size();
-    b->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    b->dbcc_classguid = classGuid;
-    std::memcpy(b->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-    SendMessageW(form_->Handle, WM_DEVICECHANGE, event, (LPARAM)bytes.data());
-  }
   void UnplugAndReplug() {
     device_.Unplug();
-    SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, kHidClass, kRemovedPath);
+    testing_window::SendDeviceChange(form_->Handle, DBT_DEVICEREMOVECOMPLETE, testing_window::kHidInterfaceClass,
+                                     kRemovedPath);
     device_.Plug();
-    SendDeviceChange(DBT_DEVICEARRIVAL, kAudioClass, L"\\\\?\\SWD#MMDEVAPI#{0.0.1.00000000}");
+    testing_window::SendDeviceChange(form_->Handle, DBT_DEVICEARRIVAL, testing_window::kAudioInterfaceClass,
+                                     L"\\\\?\\SWD#MMDEVAPI#{0.0.1.00000000}");
   }
   // The worker as the constructor starts it on a ready device; its pause
   // after each signal lasts until released.
@@ -136,6 +114,7 @@ class LEDRoadTest : public ::testing::Test {
   testing::MessageBoxRecorder boxes_;
   POINT cursor_{0, 0};
   TAudioMainForm* form_ = nullptr;
+  testing_window::WindowPointer pointer_{form_, cursor_};
   std::unique_ptr<LEDTrace> trace_;
 };
 

@@ -5,6 +5,7 @@
 #include "panel/lighting/LEDLighting.h"
 #include "support/ExceptionBarrier.h"
 #include "support/LogSink.h"
+#include "support/Pause.h"
 
 namespace vel::panel {
 
@@ -25,8 +26,10 @@ LEDPauseFunction SetLEDPause(LEDPauseFunction pause) {
 
 void LEDPause(DWORD ms, HANDLE interrupt) {
   if (const LEDPauseFunction& pause = PauseStorage()) return pause(ms, interrupt);
+  // The worker's pauses end early when it is stopped; the window thread's
+  // are logged as the fixed waits they are.
   if (interrupt) WaitForSingleObject(interrupt, ms);
-  else Sleep(ms);
+  else vel::PrescribedPause(ms);
 }
 
 // ---- Vendor calls ----------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "device/FilterDriver.h"
 #include "panel/AudioMainForm.h"
+#include "panel/PanelWindow_testing.h"
 #include "panel/equaliser/EqualiserRoad_testing.h"
 #include "panel/sound3d/Sound3D.h"
 #include "standins/emudevice/EmulatedDevice.h"
@@ -70,23 +71,9 @@ class Sound3DRoadTest : public ::testing::Test {
 
   // Posts a mouse message at a client point to the window and lets the
   // application's loop (and with it the hook and the controls) handle it.
-  void Post(UINT msg, int x, int y) {
-    cursor_ = form_->ClientToScreen(POINT{x, y});
-    PostMessageW(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
-    Application->ProcessMessages();
-  }
-  POINT CentreOf(const wchar_t* name) {
-    TControl* c = form_->Component<TControl>(name);
-    EXPECT_NE(c, nullptr) << testing::ToUtf8(name);
-    if (!c) return POINT{0, 0};
-    EXPECT_TRUE(c->Visible.Get()) << testing::ToUtf8(name);
-    return POINT{c->Left + c->Width / 2, c->Top + c->Height / 2};
-  }
-  void Click(const wchar_t* name) {
-    const POINT p = CentreOf(name);
-    Post(WM_LBUTTONDOWN, p.x, p.y);
-    Post(WM_LBUTTONUP, p.x, p.y);
-  }
+  void Post(UINT msg, int x, int y) { pointer_.Post(msg, x, y); }
+  POINT CentreOf(const wchar_t* name) { return pointer_.CentreOf(name); }
+  void Click(const wchar_t* name) { pointer_.Click(name); }
   Lines TakeRoad() {
     Lines road = Road(device_, kVid, kPid);
     device_.ClearRecords();
@@ -112,6 +99,7 @@ class Sound3DRoadTest : public ::testing::Test {
   testing::MessageBoxRecorder boxes_;
   POINT cursor_{0, 0};
   TAudioMainForm* form_ = nullptr;
+  testing_window::WindowPointer pointer_{form_, cursor_};
 };
 
 // One move's road in dependent mode with Sync on: the left and then the

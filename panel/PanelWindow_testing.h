@@ -1,0 +1,78 @@
+#pragma once
+// Test helpers for the control panel's real main window: mouse messages
+// posted at client points (with the cursor position the window's environment
+// reports moved along), and the device-interface broadcasts of
+// WM_DEVICECHANGE as the system sends them.
+#include <windows.h>
+#include <dbt.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "panel/AudioMainForm.h"
+#include "support/testing/TestSupport.h"
+
+namespace vel::panel::testing_window {
+
+// Interface classes a broadcast names.
+inline constexpr GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+inline constexpr GUID kAudioInterfaceClass = {0x6994AD04, 0x93EF, 0x11D0, {0xA3, 0xCC, 0x00, 0xA0, 0xC9, 0x22, 0x31, 0x96}};
+
+// A device-interface broadcast with the given class and path.
+struct DeviceInterfaceBroadcast {
+  DeviceInterfaceBroadcast(const GUID& classGuid, const std::wstring& path) {
+    bytes.resize(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + (path.size() + 1) * sizeof(wchar_t));
+    auto* b = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(bytes.data());
+    b->dbcc_size = (DWORD)bytes.size();
+    b->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    b->dbcc_classguid = classGuid;
+    std::memcpy(b->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+  }
+  const DEV_BROADCAST_HDR* Header() const { return reinterpret_cast<const DEV_BROADCAST_HDR*>(bytes.data()); }
+  std::vector<BYTE> bytes;
+};
+
+// WM_DEVICECHANGE with such a broadcast, sent to `window`.
+inline void SendDeviceChange(HWND window, WPARAM event, const GUID& classGuid, const std::wstring& path) {
+  DeviceInterfaceBroadcast broadcast(classGuid, path);
+  SendMessageW(window, WM_DEVICECHANGE, event, (LPARAM)broadcast.bytes.data());
+}
+
+// The pointer on a shown main window. `cursor` is what the window's
+// environment reports as the cursor position.
+class WindowPointer {
+ public:
+  WindowPointer(TAudioMainForm*& form, POINT& cursor) : form_(form), cursor_(cursor) {}
+
+  // Posts a mouse message at a client point and lets the application's loop
+  // (and with it the hook and the controls) handle it. The left button is
+  // down in every message but the release.
+  void Post(UINT msg, int x, int y) {
+    cursor_ = form_->ClientToScreen(POINT{x, y});
+    PostMessageW(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    Application->ProcessMessages();
+  }
+  // The centre of a visible control.
+  POINT CentreOf(const wchar_t* name) {
+    TControl* c = form_->Component<TControl>(name);
+    EXPECT_NE(c, nullptr) << testing::ToUtf8(name);
+    if (!c) return POINT{0, 0};
+    EXPECT_TRUE(c->Visible.Get()) << testing::ToUtf8(name);
+    return POINT{c->Left + c->Width / 2, c->Top + c->Height / 2};
+  }
+  // A press and release on the centre of a control.
+  void Click(const wchar_t* name) {
+    const POINT p = CentreOf(name);
+    Post(WM_LBUTTONDOWN, p.x, p.y);
+    Post(WM_LBUTTONUP, p.x, p.y);
+  }
+
+ private:
+  TAudioMainForm*& form_;
+  POINT& cursor_;
+};
+
+}  // namespace vel::panel::testing_window

@@ -95,6 +95,7 @@ DWORD InstallSequence::Install() {
   } catch (...) {
     LogText(L"***** Install stopped by an unexpected error *****\n");
   }
+  stopText_ = inputs_.warning[1];
   return install_outcome::kUnexpectedError;
 }
 

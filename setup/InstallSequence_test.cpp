@@ -217,6 +217,7 @@ TEST_F(InstallSequenceTest, AnUnexpectedErrorEndsTheSequenceAsAFailure) {
   sequence.throwInStep3 = true;
   EXPECT_EQ(install_outcome::kUnexpectedError, sequence.Install());
   EXPECT_TRUE(log.Contains(L"unexpected error: disk gone")) << ToUtf8(log.Text());
+  EXPECT_EQ(L"Setup failed. ", sequence.StopText());
   EXPECT_TRUE(beeps.empty());
 }
 

@@ -121,21 +121,27 @@ class InstallForReal {
   HMODULE setupImage_ = nullptr;
 };
 
-void ExpectCommandLines(REGSAM view) {
+// The five values of each letter in `letters` (C control panel, B effect
+// switcher, D voice-effect program); the others must be missing.
+void ExpectCommandLines(REGSAM view, const std::wstring& letters = L"CBD") {
   const std::wstring folder = L"C:\\Program Files\\NRX Test Audio\\";
   struct Letter {
     wchar_t letter;
     std::wstring program;
-  } letters[] = {{L'C', folder + L"velpanel.exe"},
+  } all[] = {{L'C', folder + L"velpanel.exe"},
                  {L'B', folder + L"Plugin\\veleffect\\veleffect.exe"},
                  {L'D', folder + L"Plugin\\velvoice\\velvoice.exe"}};
   const wchar_t* names[] = {L"UserPrivilegeExecution_", L"AdminPrivilegeExecution_", L"SystemPrivilegeExecution_",
                             L"SystemPrivilegeExecutionOnBoot_", L"AdminPrivilegeExecutionOnBoot_"};
-  for (const Letter& l : letters) {
+  for (const Letter& l : all) {
     for (int i = 0; i < 5; ++i) {
       const std::wstring name = names[i] + std::wstring(1, l.letter) + std::to_wstring(i);
       LONG status = 0;
       const std::wstring value = ReadCommandValue(name, view, &status);
+      if (letters.find(l.letter) == std::wstring::npos) {
+        EXPECT_NE(ERROR_SUCCESS, status) << ToUtf8(name) << " is written";
+        continue;
+      }
       EXPECT_EQ(ERROR_SUCCESS, status) << ToUtf8(name);
       EXPECT_EQ(L"\"" + l.program + L"\"" + (i < 3 ? L" -servicestart" : L" -serviceboot"), value) << ToUtf8(name);
     }
@@ -147,6 +153,8 @@ TEST(InstallFreshPrefix, InstallsTheDriverAndTheServiceAndASecondRunReplacesThem
   testing::MessageBoxRecorder boxes;
   InstallForReal install(false);
   const std::wstring system = SystemFolder();
+  // A package without a voice-effect program: no command lines for it.
+  install.config.SoundEffectAPPFileName.clear();
 
   ASSERT_EQ(0u, install.Run());
   EXPECT_EQ((std::vector<int>{1, 10, 20, 30, 40, 50, 60}), install.progress);
@@ -156,7 +164,8 @@ TEST(InstallFreshPrefix, InstallsTheDriverAndTheServiceAndASecondRunReplacesThem
   EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), service.state);
   EXPECT_TRUE(testing::ReadFileBytes(system + L"Quorlane.exe") == testing::ReadFileBytes(testing::BinFolder() + L"Quorlane.exe"));
   EXPECT_TRUE(testing::ReadFileBytes(system + L"drivers\\Kelvad.sys") == testing::ReadFileBytes(testing::BinFolder() + L"Kelvad.sys"));
-  ExpectCommandLines(0);
+  ExpectCommandLines(0, L"CB");
+  install.config.SoundEffectAPPFileName = L"velvoice";
 
   // A second installation: the running service hears of the setup, stops,
   // gets its program replaced (it would be in use otherwise) and runs again.

@@ -569,10 +569,10 @@ TEST_F(LEDLightingTest, StopEndsTheWorkerInTheMiddleOfItsPause) {
   // The send came no sooner than the pause allows (generous margin below).
   EXPECT_GE(GetTickCount() - signalled, 450u);
   SetEvent(state_.event);
-  Sleep(100);  // now within the 500 ms pause
+  Sleep(20);  // now within the 500 ms pause (or about to enter it)
   const DWORD start = GetTickCount();
   state_.workers[0]->Stop();
-  EXPECT_LT(GetTickCount() - start, 400u);
+  EXPECT_LT(GetTickCount() - start, 400u);  // well before the pause would have ended
   Sleep(500);
   EXPECT_EQ(realTime.CallCount(), 1u);  // the stopped pass sent nothing
 }

@@ -317,8 +317,9 @@ TEST_F(DetectionTest, ArrivalOutcomesWithoutReadyDeviceSendNothing) {
 TEST_F(DetectionTest, ArrivalWhileTheDeviceIsHeldOnlyRefreshesTheMicrophone) {
   NewForm();
   ASSERT_NE(form_->m_hHidDevice, nullptr);
-  // On Windows version code 6 the meter needs the endpoint, which this build
-  // never finds: looked up again at each arrival.
+  // On Windows version code 6 the meter needs the endpoint, which this
+  // emulated device (without a microphone) does not have: looked up again at
+  // each arrival.
   form_->m_byWindowsVersion = 6;
   journal_.clear();
   SendArrival();

@@ -148,6 +148,8 @@ TEST_F(MicrophonePageTest, PageDragSwitchesMeterAndHotPlug) {
   Click(L"MicBoostImage");
   EXPECT_EQ(form_->m_iMicBoost, 1);
   EXPECT_TRUE(mic().AutoGain());
+  Click(L"MicMonitorImage");
+  EXPECT_EQ(form_->m_iMicMonitor, 1);
 
   // The page with a live meter, for the README.
   EXPECT_EQ(form_->SetMicVolume(75), 0);
@@ -177,6 +179,7 @@ TEST_F(MicrophonePageTest, PageDragSwitchesMeterAndHotPlug) {
   EXPECT_EQ(form_->m_iMicVolume, 70);
   EXPECT_FALSE(mic().Mute());
   EXPECT_EQ(form_->m_iMicMute, 0);
+  EXPECT_EQ(form_->m_iMicMonitor, 0);
   EXPECT_EQ(mic().RunningCaptures(), 1);
 
   // Another page stops the meter.

@@ -221,6 +221,29 @@ TEST_F(InstallSequenceTest, AnUnexpectedErrorEndsTheSequenceAsAFailure) {
   EXPECT_TRUE(beeps.empty());
 }
 
+// HKEY_LOCAL_MACHINE stands for a key that no longer exists: the driver's
+// service key cannot be created, nothing else is tried.
+TEST_F(InstallSequenceTest, NoDriverKeyStopsTheSequenceAtProgressOne) {
+  device.Activate();
+  const std::wstring path = L"Software\\VelSetupTests\\gone" + std::to_wstring(GetCurrentProcessId());
+  HKEY gone = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                           &gone, nullptr));
+  RegOverridePredefKey(HKEY_LOCAL_MACHINE, gone);
+  RegCloseKey(gone);
+  RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
+  testing::MessageBoxRecorder recorder;
+  ScriptedSequence sequence(Inputs(), Seams());
+  EXPECT_EQ(install_code::kDriverKeyNotCreated, sequence.Install_FilterDriver());
+  EXPECT_TRUE(progress.empty());
+  EXPECT_EQ(install_code::kBoxFilterDriver, sequence.Install());
+  RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+  EXPECT_EQ(Ints{1}, progress);
+  ASSERT_EQ(1u, recorder.Boxes().size());
+  EXPECT_EQ(L"Setup failed. (Code = 0x80000001)", recorder.Boxes()[0].text);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(system.File(L"drivers\\Kelvad.sys").c_str()));
+}
+
 // The filter driver step: the service key with its four values, and the x86
 // driver resource as the driver file; a second run writes both again.
 TEST_F(InstallSequenceTest, FilterDriverStepWritesTheServiceKeyAndTheDriverFile) {

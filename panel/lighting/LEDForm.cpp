@@ -101,12 +101,17 @@ void Serialised(TAudioMainForm& form, Operation operation) {
     explicit Busy(TAudioMainForm& f) : form(f) { ++form.m_iLEDBusy; }
     ~Busy() { --form.m_iLEDBusy; }
   } busy(form);
-  OnWindow(form, operation);
-  // The clicks that came meanwhile, in their order.
-  while (!form.m_LEDDeferred.empty()) {
-    std::function<void()> next = std::move(form.m_LEDDeferred.front());
-    form.m_LEDDeferred.erase(form.m_LEDDeferred.begin());
-    next();
+  try {
+    OnWindow(form, operation);
+    // The clicks that came meanwhile, in their order.
+    while (!form.m_LEDDeferred.empty()) {
+      std::function<void()> next = std::move(form.m_LEDDeferred.front());
+      form.m_LEDDeferred.erase(form.m_LEDDeferred.begin());
+      next();
+    }
+  } catch (...) {
+    form.m_LEDDeferred.clear();  // an operation that failed takes the clicks behind it along
+    throw;
   }
 }
 

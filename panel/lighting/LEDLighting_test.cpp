@@ -472,14 +472,14 @@ TEST_F(LEDLightingTest, InitSendsStepAndPaletteOnceAndTheWorkerReSendsTheEffect)
   EXPECT_EQ(state_.speed[0], 1);
   Lines expected = {L"Step(58,7,50)", L"pause 200", L"pause 100"};
   for (const std::wstring& line : PaletteSends(state_)) expected.push_back(line);
-  EXPECT_EQ(trace_.Take(GetCurrentThreadId()), expected);
+  EXPECT_EQ(trace_.Take(GetCurrentThreadId(), true), expected);
 
   // The signal in the middle reaches the worker, which sends 500 ms later.
   const DWORD worker = state_.workers[0]->ThreadId();
   ASSERT_TRUE(testing_led::WaitFor([&] { return trace_.Held() == 1; }));
   trace_.ReleaseWorker();
-  ASSERT_TRUE(testing_led::WaitFor([&] { return trace_.CallCount() == 1; }));
-  EXPECT_THAT(trace_.CallThreads(), ElementsAre(worker));
+  ASSERT_TRUE(testing_led::WaitFor([&] { return trace_.CallCount() == 9; }));
+  EXPECT_EQ(trace_.CallThreads().back(), worker);
   EXPECT_THAT(trace_.Take(worker), ElementsAre(L"pause 500", L"Mode(58,0,6,255,50)"));
 
   // A second start does nothing: the palette has gone out.

@@ -74,14 +74,28 @@ void Click(HWND window, int x, int y) {
   SendMessageTimeoutW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y), SMTO_NORMAL, 5000, &result);
 }
 
-// The pixels of the gaming box of the sample skin (194, 56; 80 x 96).
+// The pixels of the gaming box of the sample skin (194, 56; 80 x 96), taken
+// from the screen once the window is on top and has painted itself (two
+// captures in a row that agree).
 std::vector<uint32_t> GamingBox(HWND window) {
-  const vel::WindowCapture capture = vel::CaptureWindow(window);
-  std::vector<uint32_t> pixels;
-  if (capture.width < 274 || capture.height < 152) return pixels;
-  for (int y = 56; y < 152; ++y)
-    for (int x = 194; x < 274; ++x) pixels.push_back(capture.At(x, y));
-  return pixels;
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  auto take = [window] {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const vel::WindowCapture capture = vel::CaptureWindow(window);
+    std::vector<uint32_t> pixels;
+    if (capture.width < 274 || capture.height < 152) return pixels;
+    for (int y = 56; y < 152; ++y)
+      for (int x = 194; x < 274; ++x) pixels.push_back(capture.At(x, y));
+    return pixels;
+  };
+  std::vector<uint32_t> last = take();
+  for (int tries = 0; tries < 30; ++tries) {
+    Sleep(100);
+    std::vector<uint32_t> now = take();
+    if (now == last && !now.empty()) return now;
+    last = std::move(now);
+  }
+  return last;
 }
 
 // The whole installation-like world, taken down again at the end.

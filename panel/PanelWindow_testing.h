@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,22 @@ struct DeviceInterfaceBroadcast {
 inline void SendDeviceChange(HWND window, WPARAM event, const GUID& classGuid, const std::wstring& path) {
   DeviceInterfaceBroadcast broadcast(classGuid, path);
   SendMessageW(window, WM_DEVICECHANGE, event, (LPARAM)broadcast.bytes.data());
+}
+
+// Dresses a started main window as a user sees it: the hot-plug timer
+// stopped, `skin` and `language` loaded and applied, the current page and the
+// window shown.
+inline void DressMainWindow(TAudioMainForm& form, const wchar_t* skin, const wchar_t* language = L"English") {
+  form.Component<TTimer>(L"Timer")->Enabled = false;
+  std::wcscpy(form.m_szSkin, skin);
+  form.LoadSkinSettings(form.m_szSkin);
+  form.ApplySkin();
+  std::wcscpy(form.m_szLanguage, language);
+  form.LoadLanguage(form.m_szLanguage);
+  form.ApplyLanguageTexts();
+  form.ShowPage(form.m_iCurrentPage);
+  form.Visible = true;
+  Application->ProcessMessages();
 }
 
 // The pointer on a shown main window. `cursor` is what the window's

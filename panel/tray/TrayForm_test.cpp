@@ -140,15 +140,19 @@ TEST_F(TrayAndPlugins, FoldersAboveTheProgramFolderAreNotListed) {
   EXPECT_EQ(Menu(L"LanguageMenu").Count(), 1);
 }
 
-TEST_F(TrayAndPlugins, CloseButtonGoesToTheTrayAndTheDoubleClickComesBack) {
-  WriteProgram(L"");
-  ShowForm();
-  Form().Image(L"CloseImage")->OnClick(Form().Image(L"CloseImage"));
-  EXPECT_FALSE(Shown());
-  DoubleClickTray();
-  EXPECT_TRUE(Shown());
-  EXPECT_EQ(Tray().Hint.Get(), L"");
+TEST_F(TrayAndPlugins, CloseAndMinimiseButtonsHideTheWindowAndTheDoubleClickBringsItBack) {
+  WriteProgram(L"[TrayIconHint]\r\nHintName=NRX tray hint\r\n");
+  EXPECT_EQ(Tray().Hint.Get(), L"NRX tray hint");
   EXPECT_TRUE(Tray().Visible.Get());
+  for (const wchar_t* button : {L"CloseImage", L"MinimizeImage"}) {
+    SCOPED_TRACE(testing::ToUtf8(button));
+    ShowForm();
+    TImage* image = Form().Image(button);
+    image->OnClick(image);
+    EXPECT_FALSE(Shown());
+    DoubleClickTray();
+    EXPECT_TRUE(Shown());
+  }
 }
 
 TEST_F(TrayAndPlugins, CloseItemTellsTheEffectSwitcherToEnd) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -72,19 +71,11 @@ class MainFormResourcesTest : public ::testing::Test {
 // picture cache, registered classes); after it every further window must
 // give back its handles, within a margin for what Wine keeps by itself.
 TEST_F(MainFormResourcesTest, EveryWindowGivesBackItsGdiAndUserObjects) {
-  using testing::GuiObjects;
-  OneWindow();
-  const GuiObjects before = GuiObjects::Now();
-  constexpr int kWindows = 3;
-  for (int i = 0; i < kWindows; ++i) OneWindow();
-  const GuiObjects after = GuiObjects::Now();
-  std::printf("before: %s\nafter %d windows: %s\n", testing::ToUtf8(before.Text()).c_str(), kWindows,
-              testing::ToUtf8(after.Text()).c_str());
+  testing::ExpectObjectsGivenBack([this] { OneWindow(); }, 3, 10);
   // The count sees the window's own objects while it lives.
-  EXPECT_GT(alive_.windows, before.windows) << testing::ToUtf8(alive_.Text());
-  EXPECT_GT(alive_.gdi, before.gdi) << testing::ToUtf8(alive_.Text());
-  EXPECT_LE(after.gdi, before.gdi + 10) << "GDI objects leak per window";
-  EXPECT_LE(after.user, before.user + 10) << "USER objects leak per window";
+  const testing::GuiObjects after = testing::GuiObjects::Now();
+  EXPECT_GT(alive_.windows, after.windows) << testing::ToUtf8(alive_.Text());
+  EXPECT_GT(alive_.gdi, after.gdi) << testing::ToUtf8(alive_.Text());
 }
 
 }  // namespace

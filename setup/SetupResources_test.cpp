@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 #include "setup/BackgroundForm.h"
 #include "setup/SetupMainForm.h"
 #include "setup/SetupTestPackage.h"
@@ -16,7 +14,6 @@
 namespace {
 
 TEST(SetupResources, EveryWizardGivesBackItsGdiAndUserObjects) {
-  using vel::testing::GuiObjects;
   Application->Initialize();
   vel::testing::LocalMachineRedirect hklm;
   vel::testing::SetupPackage pkg;
@@ -34,15 +31,7 @@ TEST(SetupResources, EveryWizardGivesBackItsGdiAndUserObjects) {
     }
     Application->ProcessMessages();
   };
-  oneWizard();  // fills what lives as long as the process
-  const GuiObjects before = GuiObjects::Now();
-  constexpr int kWizards = 4;
-  for (int i = 0; i < kWizards; ++i) oneWizard();
-  const GuiObjects after = GuiObjects::Now();
-  std::printf("before: %s\nafter %d wizards: %s\n", vel::testing::ToUtf8(before.Text()).c_str(), kWizards,
-              vel::testing::ToUtf8(after.Text()).c_str());
-  EXPECT_LE(after.gdi, before.gdi + 8) << "GDI objects leak per wizard";
-  EXPECT_LE(after.user, before.user + 8) << "USER objects leak per wizard";
+  vel::testing::ExpectObjectsGivenBack(oneWizard, 4, 8);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 // at that index.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <string>
 
 namespace vel::testing {
@@ -70,5 +73,24 @@ struct GuiObjects {
            std::to_wstring(icons) + L")";
   }
 };
+
+// Runs `once` (a window made, used and freed) one time to fill what lives as
+// long as the process (caches, registered classes), then `times` more, and
+// expects the GDI and USER counts back within `margin` of what they were.
+template <class Once>
+void ExpectObjectsGivenBack(Once once, int times, int margin) {
+  once();
+  const GuiObjects before = GuiObjects::Now();
+  for (int i = 0; i < times; ++i) once();
+  const GuiObjects after = GuiObjects::Now();
+  const auto utf8 = [](const std::wstring& w) {
+    std::string s;
+    for (wchar_t c : w) s += static_cast<char>(c);  // the texts are ASCII
+    return s;
+  };
+  std::printf("before: %s\nafter %d more: %s\n", utf8(before.Text()).c_str(), times, utf8(after.Text()).c_str());
+  EXPECT_LE(after.gdi, before.gdi + margin) << "GDI objects leak per window";
+  EXPECT_LE(after.user, before.user + margin) << "USER objects leak per window";
+}
 
 }  // namespace vel::testing

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,37 @@ class WindowPointer {
   // Posts a mouse message at a client point and lets the application's loop
   // (and with it the hook and the controls) handle it. The left button is
   // down in every message but the release.
+  //
+  // The test is the only pointer: mouse input that the display itself sends
+  // (the X server's pointer entering the window as other programs' windows
+  // come and go, the move Wine sends after a capture ends, and any input
+  // routed to the window while it holds the capture) never reaches the hook
+  // or the controls. Such a move would run the drag again at the test's
+  // cursor and write the same values to the device a second time.
   void Post(UINT msg, int x, int y) {
     cursor_ = form_->ClientToScreen(POINT{x, y});
-    PostMessageW(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    const HWND window = form_->Handle;
+    const WPARAM wParam = msg == WM_LBUTTONUP ? 0 : MK_LBUTTON;
+    const LPARAM lParam = MAKELPARAM(x, y);
+    PostMessageW(window, msg, wParam, lParam);
+    struct HookBack {
+      std::function<void(MSG&, bool&)> hook = Application->OnMessage;
+      ~HookBack() { Application->OnMessage = hook; }
+    } saved;
+    bool posted = false;
+    Application->OnMessage = [&](MSG& m, bool& handled) {
+      const bool pointer = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+                           (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK);
+      if (pointer) {
+        const bool ours = !posted && m.hwnd == window && m.message == msg && m.wParam == wParam && m.lParam == lParam;
+        if (!ours) {
+          handled = true;
+          return;
+        }
+        posted = true;
+      }
+      if (saved.hook) saved.hook(m, handled);
+    };
     Application->ProcessMessages();
   }
   // The centre of a visible control.

@@ -42,6 +42,39 @@ inline void SendDeviceChange(HWND window, WPARAM event, const GUID& classGuid, c
   SendMessageW(window, WM_DEVICECHANGE, event, (LPARAM)broadcast.bytes.data());
 }
 
+// Posts a mouse message at a client point of `window` and lets the
+// application's loop (and with it the hook and the controls) handle it.
+//
+// The test is the only pointer: mouse input that the display itself sends
+// (the X server's pointer entering the window as other programs' windows come
+// and go, the move Wine sends after a capture ends, any input routed to the
+// window while it holds the capture) never reaches the hook or the controls
+// meanwhile. Such a move would run a drag again at the test's cursor and
+// write the same values to the device a second time.
+inline void PostPointerMessage(HWND window, UINT msg, WPARAM wParam, POINT client) {
+  const LPARAM lParam = MAKELPARAM(client.x, client.y);
+  PostMessageW(window, msg, wParam, lParam);
+  struct HookBack {
+    std::function<void(MSG&, bool&)> hook = Application->OnMessage;
+    ~HookBack() { Application->OnMessage = hook; }
+  } saved;
+  bool posted = false;
+  Application->OnMessage = [&](MSG& m, bool& handled) {
+    const bool pointer = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+                         (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK);
+    if (pointer) {
+      const bool ours = !posted && m.hwnd == window && m.message == msg && m.wParam == wParam && m.lParam == lParam;
+      if (!ours) {
+        handled = true;
+        return;
+      }
+      posted = true;
+    }
+    if (saved.hook) saved.hook(m, handled);
+  };
+  Application->ProcessMessages();
+}
+
 // The pointer on a shown main window. `cursor` is what the window's
 // environment reports as the cursor position.
 class WindowPointer {
@@ -51,38 +84,9 @@ class WindowPointer {
   // Posts a mouse message at a client point and lets the application's loop
   // (and with it the hook and the controls) handle it. The left button is
   // down in every message but the release.
-  //
-  // The test is the only pointer: mouse input that the display itself sends
-  // (the X server's pointer entering the window as other programs' windows
-  // come and go, the move Wine sends after a capture ends, and any input
-  // routed to the window while it holds the capture) never reaches the hook
-  // or the controls. Such a move would run the drag again at the test's
-  // cursor and write the same values to the device a second time.
   void Post(UINT msg, int x, int y) {
     cursor_ = form_->ClientToScreen(POINT{x, y});
-    const HWND window = form_->Handle;
-    const WPARAM wParam = msg == WM_LBUTTONUP ? 0 : MK_LBUTTON;
-    const LPARAM lParam = MAKELPARAM(x, y);
-    PostMessageW(window, msg, wParam, lParam);
-    struct HookBack {
-      std::function<void(MSG&, bool&)> hook = Application->OnMessage;
-      ~HookBack() { Application->OnMessage = hook; }
-    } saved;
-    bool posted = false;
-    Application->OnMessage = [&](MSG& m, bool& handled) {
-      const bool pointer = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
-                           (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK);
-      if (pointer) {
-        const bool ours = !posted && m.hwnd == window && m.message == msg && m.wParam == wParam && m.lParam == lParam;
-        if (!ours) {
-          handled = true;
-          return;
-        }
-        posted = true;
-      }
-      if (saved.hook) saved.hook(m, handled);
-    };
-    Application->ProcessMessages();
+    PostPointerMessage(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, POINT{x, y});
   }
   // The centre of a visible control.
   POINT CentreOf(const wchar_t* name) {

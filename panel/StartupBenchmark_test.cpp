@@ -98,11 +98,17 @@ TEST(StartupBenchmark, DISABLED_PanelAgainstABareWindow) {
     if (r.untilMarker == p) median = &r;
   std::vector<std::pair<double, size_t>> gaps;
   for (size_t i = 0; i < median->strings.size(); ++i) {
-    const double before = i ? median->strings[i - 1].ms : 0;
+    double before = 0;
+    if (i) {
+      // A gap after a "pause <ms> ms" line holds that pause: it is the wait's, not the panel's.
+      before = median->strings[i - 1].ms;
+      unsigned long paused = 0;
+      if (std::swscanf(median->strings[i - 1].text.c_str(), L"pause %lu ms", &paused) == 1) before += paused;
+    }
     gaps.push_back({median->strings[i].ms - before, i});
   }
   std::sort(gaps.rbegin(), gaps.rend());
-  std::printf("  the largest gaps of that start: ms before the line, at ms, the line\n");
+  std::printf("  the largest gaps of that start (pauses taken out): ms before the line, at ms, the line\n");
   for (size_t k = 0; k < gaps.size() && k < 8; ++k) {
     const TimedString& s = median->strings[gaps[k].second];
     std::wstring text = s.text.substr(0, 70);

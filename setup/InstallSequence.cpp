@@ -157,16 +157,4 @@ DWORD InstallSequence::RunSteps() {
   return install_outcome::kCompleted;
 }
 
-// The programs, uninstaller, support files, manuals, plug-ins and the
-// Windows update package are not installed by this version yet: these steps
-// succeed without doing anything.
-InstallErrorCode InstallSequence::Install_Application() { return install_code::kSuccess; }
-InstallErrorCode InstallSequence::Install_Uninstaller() { return install_code::kSuccess; }
-InstallErrorCode InstallSequence::Install_SupportFiles() { return install_code::kSuccess; }
-InstallErrorCode InstallSequence::Install_UserManual() { return install_code::kSuccess; }
-InstallErrorCode InstallSequence::Install_PluginFolder() { return install_code::kSuccess; }
-InstallErrorCode InstallSequence::Install_EffectApplication() { return install_code::kSuccess; }
-InstallErrorCode InstallSequence::Install_SoundEffectApplication() { return install_code::kSuccess; }
-InstallErrorCode InstallSequence::Install_KB3033929() { return install_code::kSuccess; }
-
 } // namespace vel::setup

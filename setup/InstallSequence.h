@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "setup/InstallUtilities.h"
 #include "support/AudioConfig.h"
 
 class CDeviceIdMgr;
@@ -49,6 +50,9 @@ constexpr InstallErrorCode kProgramFileNotWritten = 0x80000302;
 constexpr InstallErrorCode kRunValueNotWritten = 0x80000303;
 constexpr InstallErrorCode kUninstallerResourceMissing = 0x80000401;
 constexpr InstallErrorCode kUninstallerFileNotWritten = 0x80000402;
+// Support files: the control panel cannot run without these two.
+constexpr InstallErrorCode kConfigurationNotCopied = 0x80000501;
+constexpr InstallErrorCode kVendorLibraryNotCopied = 0x80000502;
 constexpr InstallErrorCode kWindowsUpdateNotStarted = 0x80000601;
 constexpr InstallErrorCode kWindowsUpdateResourceMissing = 0x10000701;  // logged only
 constexpr InstallErrorCode kWindowsUpdateFileNotWritten = 0x10000702;   // logged only
@@ -90,6 +94,10 @@ struct InstallInputs {
   std::wstring warning[4];
   // The image whose resources are the payloads (null: the installer itself).
   HMODULE payloads = nullptr;
+  // The entry in the Windows list of programs (none: not written).
+  const UninstallEntry* uninstallEntry = nullptr;
+  // The language folder whose manual is installed (the wizard's language).
+  std::wstring manualLanguage;
 };
 
 // What the sequence does beyond files, registry and devices; tests replace

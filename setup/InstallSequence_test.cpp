@@ -37,6 +37,14 @@ class ScriptedSequence : public InstallSequence {
     if (throwInStep3) throw std::runtime_error("disk gone");
     return 0;
   }
+  // The package steps have tests of their own (PackageSteps.h).
+  InstallErrorCode Install_Uninstaller() override { return 0; }
+  InstallErrorCode Install_SupportFiles() override { return 0; }
+  InstallErrorCode Install_UserManual() override { return 0; }
+  InstallErrorCode Install_PluginFolder() override { return 0; }
+  InstallErrorCode Install_EffectApplication() override { return 0; }
+  InstallErrorCode Install_SoundEffectApplication() override { return 0; }
+  InstallErrorCode Install_KB3033929() override { return 0; }
 };
 
 class InstallSequenceTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/InstallTestSupport.h"
 #include "standins/emudevice/EmulatedDevice.h"
 #include "support/DeviceIdMgr.h"
 #include "support/MessageBoxSeam.h"
@@ -21,50 +22,15 @@
 namespace vel::setup {
 namespace {
 
+using testing::QueryService;
+using testing::ReadNative;
+using testing::ServiceState;
+using testing::SystemFolder;
 using testing::ToUtf8;
 
 bool InFreshPrefix(const char* kind) {
   const char* fresh = std::getenv("VEL_FRESH_PREFIX");
   return fresh && std::string(fresh) == kind;
-}
-
-std::wstring SystemFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetSystemDirectoryW(path, MAX_PATH);
-  return std::wstring(path) + L"\\";
-}
-
-// Reads a file of the native system folder (redirection off on WoW64).
-std::string ReadNative(const std::wstring& path, bool wow64) {
-  PVOID old = nullptr;
-  if (wow64) DisableWow64Redirection(&old);
-  std::string bytes = testing::ReadFileBytes(path);
-  if (wow64) RevertWow64Redirection(old);
-  return bytes;
-}
-
-struct ServiceState {
-  bool exists = false;
-  DWORD state = 0;
-  DWORD pid = 0;
-};
-ServiceState QueryService(const wchar_t* name) {
-  ServiceState out;
-  SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-  if (!manager) return out;
-  if (SC_HANDLE service = OpenServiceW(manager, name, SERVICE_QUERY_STATUS)) {
-    out.exists = true;
-    SERVICE_STATUS_PROCESS status{};
-    DWORD needed = 0;
-    if (QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status), sizeof(status),
-                             &needed)) {
-      out.state = status.dwCurrentState;
-      out.pid = status.dwProcessId;
-    }
-    CloseServiceHandle(service);
-  }
-  CloseServiceHandle(manager);
-  return out;
 }
 
 std::wstring ReadCommandValue(const std::wstring& name, REGSAM view, LONG* status) {
@@ -85,6 +51,12 @@ class InstallForReal {
     setupImage_ = LoadLibraryExW((testing::BinFolder() + L"velsetup.exe").c_str(), nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     config.NativeSystemFolder = SystemFolder();
+    config.SystemFolder = SystemFolder();
+    // The build's sample package is the setup folder.
+    config.SourceFolderFullPath = testing::BinFolder();
+    config.SkinFolderName = L"Skin";
+    config.LanguageFolderName = L"Language";
+    config.InstallIconFileName = L"AudioPanel.ico";
     config.InstallFolderFullPath = L"C:\\Program Files\\NRX Test Audio\\";
     config.APPFileName = L"velpanel";
     config.PluginFolderName = L"Plugin";
@@ -124,28 +96,7 @@ class InstallForReal {
 // The five values of each letter in `letters` (C control panel, B effect
 // switcher, D voice-effect program); the others must be missing.
 void ExpectCommandLines(REGSAM view, const std::wstring& letters = L"CBD") {
-  const std::wstring folder = L"C:\\Program Files\\NRX Test Audio\\";
-  struct Letter {
-    wchar_t letter;
-    std::wstring program;
-  } all[] = {{L'C', folder + L"velpanel.exe"},
-                 {L'B', folder + L"Plugin\\veleffect\\veleffect.exe"},
-                 {L'D', folder + L"Plugin\\velvoice\\velvoice.exe"}};
-  const wchar_t* names[] = {L"UserPrivilegeExecution_", L"AdminPrivilegeExecution_", L"SystemPrivilegeExecution_",
-                            L"SystemPrivilegeExecutionOnBoot_", L"AdminPrivilegeExecutionOnBoot_"};
-  for (const Letter& l : all) {
-    for (int i = 0; i < 5; ++i) {
-      const std::wstring name = names[i] + std::wstring(1, l.letter) + std::to_wstring(i);
-      LONG status = 0;
-      const std::wstring value = ReadCommandValue(name, view, &status);
-      if (letters.find(l.letter) == std::wstring::npos) {
-        EXPECT_NE(ERROR_SUCCESS, status) << ToUtf8(name) << " is written";
-        continue;
-      }
-      EXPECT_EQ(ERROR_SUCCESS, status) << ToUtf8(name);
-      EXPECT_EQ(L"\"" + l.program + L"\"" + (i < 3 ? L" -servicestart" : L" -serviceboot"), value) << ToUtf8(name);
-    }
-  }
+  testing::ExpectServiceCommandLines(L"C:\\Program Files\\NRX Test Audio\\", view, letters);
 }
 
 TEST(InstallFreshPrefix, InstallsTheDriverAndTheServiceAndASecondRunReplacesThem) {
@@ -157,7 +108,7 @@ TEST(InstallFreshPrefix, InstallsTheDriverAndTheServiceAndASecondRunReplacesThem
   install.config.SoundEffectAPPFileName.clear();
 
   ASSERT_EQ(0u, install.Run());
-  EXPECT_EQ((std::vector<int>{1, 10, 20, 30, 40, 50, 60}), install.progress);
+  EXPECT_EQ((std::vector<int>{1, 10, 20, 30, 40, 50, 60, 70, 80, 90, 95, 98, 98}), install.progress);
   EXPECT_TRUE(boxes.Boxes().empty());
   ServiceState service = QueryService(L"Quorlane");
   EXPECT_TRUE(service.exists);

@@ -2,12 +2,17 @@
 // What the installer's tests read back from the platform: shortcut targets,
 // special folders and registry values, and how they clean up after
 // themselves.
+#include <gtest/gtest.h>
+
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
 #include <string>
+
+#include "support/Wow64Redirection.h"
+#include "support/testing/TestSupport.h"
 
 namespace vel::testing {
 
@@ -76,6 +81,75 @@ inline void DeleteRunValue(const std::wstring& name) {
                     &key) == ERROR_SUCCESS) {
     RegDeleteValueW(key, name.c_str());
     RegCloseKey(key);
+  }
+}
+
+// The system folder of this process, with a final backslash.
+inline std::wstring SystemFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetSystemDirectoryW(path, MAX_PATH);
+  return std::wstring(path) + L"\\";
+}
+
+// Reads a file of the native system folder (redirection off on WoW64).
+inline std::string ReadNative(const std::wstring& path, bool wow64) {
+  PVOID old = nullptr;
+  if (wow64) DisableWow64Redirection(&old);
+  std::string bytes = ReadFileBytes(path);
+  if (wow64) RevertWow64Redirection(old);
+  return bytes;
+}
+
+struct ServiceState {
+  bool exists = false;
+  DWORD state = 0;
+  DWORD pid = 0;
+};
+inline ServiceState QueryService(const wchar_t* name) {
+  ServiceState out;
+  SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  if (!manager) return out;
+  if (SC_HANDLE service = OpenServiceW(manager, name, SERVICE_QUERY_STATUS)) {
+    out.exists = true;
+    SERVICE_STATUS_PROCESS status{};
+    DWORD needed = 0;
+    if (QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status), sizeof(status),
+                             &needed)) {
+      out.state = status.dwCurrentState;
+      out.pid = status.dwProcessId;
+    }
+    CloseServiceHandle(service);
+  }
+  CloseServiceHandle(manager);
+  return out;
+}
+
+// The five command lines of each program letter in `letters` (C control
+// panel, B effect switcher, D voice-effect program) under the service's key:
+// "<program>" -servicestart for the first three, -serviceboot after. The
+// other letters' values must be missing.
+inline void ExpectServiceCommandLines(const std::wstring& folder, REGSAM view,
+                                      const std::wstring& letters = L"CBD") {
+  const struct {
+    wchar_t letter;
+    std::wstring program;
+  } all[] = {{L'C', folder + L"velpanel.exe"},
+                 {L'B', folder + L"Plugin\\veleffect\\veleffect.exe"},
+                 {L'D', folder + L"Plugin\\velvoice\\velvoice.exe"}};
+  const wchar_t* names[] = {L"UserPrivilegeExecution_", L"AdminPrivilegeExecution_", L"SystemPrivilegeExecution_",
+                            L"SystemPrivilegeExecutionOnBoot_", L"AdminPrivilegeExecutionOnBoot_"};
+  for (const auto& l : all) {
+    for (int i = 0; i < 5; ++i) {
+      const std::wstring name = names[i] + std::wstring(1, l.letter) + std::to_wstring(i);
+      RegValue value = ReadValue(L"SOFTWARE\\NRX 47xx Software", name, view);
+      if (letters.find(l.letter) == std::wstring::npos) {
+        EXPECT_NE(ERROR_SUCCESS, value.status) << ToUtf8(name) << " is written";
+        continue;
+      }
+      EXPECT_EQ(ERROR_SUCCESS, value.status) << ToUtf8(name);
+      EXPECT_EQ(static_cast<DWORD>(REG_SZ), value.type) << ToUtf8(name);
+      EXPECT_EQ(L"\"" + l.program + L"\"" + (i < 3 ? L" -servicestart" : L" -serviceboot"), value.text) << ToUtf8(name);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "setup/InstallSequence.h"
 #include "setup/InstallUtilities.h"
 #include "support/AudioConfig.h"
 
@@ -27,22 +28,6 @@ struct StepContext {
   }
 };
 
-// The steps' own result codes.
-namespace step_code {
-constexpr DWORD kProgramResourceMissing = 0x80000301;
-constexpr DWORD kProgramFileNotWritten = 0x80000302;
-constexpr DWORD kRunValueNotWritten = 0x80000303;
-constexpr DWORD kUninstallerResourceMissing = 0x80000401;
-constexpr DWORD kUninstallerFileNotWritten = 0x80000402;
-// The installed control panel cannot run without these two.
-constexpr DWORD kConfigurationNotCopied = 0x80000501;
-constexpr DWORD kVendorLibraryNotCopied = 0x80000502;
-constexpr DWORD kWindowsUpdateNotStarted = 0x80000601;
-// Only logged.
-constexpr DWORD kWindowsUpdateResourceMissing = 0x10000701;
-constexpr DWORD kWindowsUpdateFileNotWritten = 0x10000702;
-} // namespace step_code
-
 // The vendor library that the control panel loads from its own folder.
 constexpr const wchar_t* kVendorLibraryFileName = L"DLLNX_UsbAudio47xx_x32.dll";
 // The Windows update package, written into the 32-bit system folder.
@@ -53,9 +38,9 @@ constexpr const wchar_t* kWindowsUpdateName = L"KB3033929";
 // the Start-menu shortcut and, when `desktopShortcutEnable` is 1, the
 // desktop shortcut. Progress 70.
 DWORD InstallApplication(const StepContext& context, int desktopShortcutEnable);
-// The uninstaller, its Start-menu shortcut and the uninstall entry.
-// Progress 80.
-DWORD InstallUninstaller(const StepContext& context, const UninstallEntry& entry);
+// The uninstaller, its Start-menu shortcut and the uninstall entry (null:
+// none is written). Progress 80.
+DWORD InstallUninstaller(const StepContext& context, const UninstallEntry* entry);
 // The setup folder's plug-in tree into the installation folder. Always 0;
 // progress 95.
 DWORD InstallPluginFolder(const StepContext& context);
@@ -89,7 +74,7 @@ struct WindowsUpdateInputs {
 };
 // Runs the update package on 64-bit Windows 7 with a service pack when the
 // update is missing, and waits for it without limit. 0, or
-// kWindowsUpdateNotStarted when the shell does not start the package.
+// install_code::kWindowsUpdateNotStarted when the shell does not start the package.
 DWORD InstallWindowsUpdate(const StepContext& context, const WindowsUpdateInputs& inputs);
 // True when the servicing store (64-bit view) has a package of the update:
 // a sub-key whose name begins with "Package_for_" + name + "~", in any case.

@@ -10,27 +10,27 @@ DWORD InstallApplication(const StepContext& context, int desktopShortcutEnable) 
   const installer::AudioConfigInfo& config = *context.config;
   DWORD size = 0;
   const void* data = LoadResourceData(context.payloads, payload::kControlPanel, L"APP", &size);
-  if (!data) return step_code::kProgramResourceMissing;
+  if (!data) return install_code::kProgramResourceMissing;
   CreateDirectoryPath(config.InstallFolderFullPath);
   const std::wstring program = config.InstallFolderFullPath + config.APPFileName + L".exe";
-  if (WriteBufferToFile(program, data, size) != 0) return step_code::kProgramFileNotWritten;
-  if (SetRunValue(config.APPFileName, L"\"" + program + L"\" -boot") != 0) return step_code::kRunValueNotWritten;
+  if (WriteBufferToFile(program, data, size) != 0) return install_code::kProgramFileNotWritten;
+  if (SetRunValue(config.APPFileName, L"\"" + program + L"\" -boot") != 0) return install_code::kRunValueNotWritten;
   CreateProgramsShortcut(config.ShortcutFolderName, program, config.AppShortcutName);
   if (desktopShortcutEnable == 1) CreateDesktopShortcut(program, config.AppShortcutName);
   context.Progress(70);
   return 0;
 }
 
-DWORD InstallUninstaller(const StepContext& context, const UninstallEntry& entry) {
+DWORD InstallUninstaller(const StepContext& context, const UninstallEntry* entry) {
   const installer::AudioConfigInfo& config = *context.config;
   DWORD size = 0;
   const void* data = LoadResourceData(context.payloads, payload::kUninstaller, L"UNINSTALL", &size);
-  if (!data) return step_code::kUninstallerResourceMissing;
+  if (!data) return install_code::kUninstallerResourceMissing;
   // The installation folder exists from the control panel's step.
   const std::wstring uninstaller = config.InstallFolderFullPath + config.UninstallFileName + L".exe";
-  if (WriteBufferToFile(uninstaller, data, size) != 0) return step_code::kUninstallerFileNotWritten;
+  if (WriteBufferToFile(uninstaller, data, size) != 0) return install_code::kUninstallerFileNotWritten;
   CreateProgramsShortcut(config.ShortcutFolderName, uninstaller, config.UninstallShortcutName);
-  if (!WriteUninstallEntry(entry)) LogText(L"***** the uninstall entry was not written *****\n");
+  if (entry && !WriteUninstallEntry(*entry)) LogText(L"***** the uninstall entry was not written *****\n");
   context.Progress(80);
   return 0;
 }
@@ -57,13 +57,13 @@ DWORD InstallPluginProgram(const StepContext& context, WORD resourceId, const st
   }
   DWORD size = 0;
   const void* data = LoadResourceData(context.payloads, resourceId, L"APP", &size);
-  if (!data) return step_code::kProgramResourceMissing;
+  if (!data) return install_code::kProgramResourceMissing;
   CreateDirectoryPath(config.InstallFolderFullPath);
   // The program's own folder comes with the plug-in tree; it is not created
   // here.
   const std::wstring program =
       config.InstallFolderFullPath + config.PluginFolderName + L"\\" + name + L"\\" + name + L".exe";
-  if (WriteBufferToFile(program, data, size) != 0) return step_code::kProgramFileNotWritten;
+  if (WriteBufferToFile(program, data, size) != 0) return install_code::kProgramFileNotWritten;
   context.Progress(98);
   return 0;
 }

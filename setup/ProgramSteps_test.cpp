@@ -149,10 +149,10 @@ TEST_F(ProgramSteps, UninstallerWithShortcutAndEntry) {
   entry.publisher = L"NRX Audio Labs";
 
   // The folder comes from the control panel's step.
-  EXPECT_EQ(InstallUninstaller(context, entry), 0x80000402u);
+  EXPECT_EQ(InstallUninstaller(context, &entry), 0x80000402u);
   CreateDirectoryPath(config.InstallFolderFullPath);
   progress.clear();
-  ASSERT_EQ(InstallUninstaller(context, entry), 0u);
+  ASSERT_EQ(InstallUninstaller(context, &entry), 0u);
 
   EXPECT_EQ(ReadFileBytes(uninstaller), Built(L"veluninst.exe"));
   EXPECT_EQ(ShortcutTarget(ProgramsLink(config.UninstallShortcutName)), uninstaller);
@@ -169,7 +169,7 @@ TEST_F(ProgramSteps, UninstallerWithShortcutAndEntry) {
   EXPECT_EQ(progress, std::vector<int>{80});
 
   context.payloads = nullptr;
-  EXPECT_EQ(InstallUninstaller(context, entry), 0x80000401u);
+  EXPECT_EQ(InstallUninstaller(context, &entry), 0x80000401u);
 }
 
 TEST_F(ProgramSteps, PluginTreeThenTheProgramsIntoTheirFolders) {

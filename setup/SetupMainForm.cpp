@@ -59,6 +59,10 @@ void TMainForm::Install() {
   inputs.desktopShortcutEnable = m_iDesktopShortcutEnable;
   inputs.installWindowsKB = m_iInstallWindowsKB;
   inputs.usbIds = &m_UsbDeviceIdMgr;
+  inputs.uninstallEntry = &m_UninstallEntry;
+  // The manual of the language the wizard shows (the stored one when it is
+  // listed).
+  inputs.manualLanguage = m_strLanguage;
   for (int i = 0; i < 4; ++i) inputs.warning[i] = m_Texts[kTextWarning1 + i].Text;
   InstallSequence sequence(inputs);
   m_dwInstallOutcome = sequence.Install();

@@ -31,10 +31,10 @@ DWORD InstallSupportFiles(const StepContext& context) {
     std::wstring name;
     DWORD missingCode;  // 0: the panel runs without it
   } const files[] = {
-      {L"AudioConfig.cfg", step_code::kConfigurationNotCopied},
+      {L"AudioConfig.cfg", install_code::kConfigurationNotCopied},
       {config.InstallIconFileName, 0},
       {L"bee.wav", 0},
-      {kVendorLibraryFileName, step_code::kVendorLibraryNotCopied},
+      {kVendorLibraryFileName, install_code::kVendorLibraryNotCopied},
   };
   for (const File& file : files) {
     const std::wstring copy = target + file.name;

@@ -26,12 +26,12 @@ DWORD CopyWindowsUpdatePackage(const StepContext& context) {
   const void* data = LoadResourceData(context.payloads, payload::kWindowsUpdate, L"WindowPatch", &size);
   if (!data) {
     LogFormatN(256, L"***** %s (0x10000701) *****\n", kWhere);
-    return step_code::kWindowsUpdateResourceMissing;
+    return install_code::kWindowsUpdateResourceMissing;
   }
   const std::wstring package = PackagePath(context);
   if (WriteBufferToFile(package, data, size) != 0) {
     LogFormatN(256, L"***** %s (0x10000702) *****\n", kWhere);
-    return step_code::kWindowsUpdateFileNotWritten;
+    return install_code::kWindowsUpdateFileNotWritten;
   }
   SetFileAttributesW(package.c_str(), FILE_ATTRIBUTE_NORMAL);
   return 0;
@@ -56,7 +56,7 @@ DWORD InstallWindowsUpdate(const StepContext& context, const WindowsUpdateInputs
   // The update's own outcome (exit code, pending reboot) is not examined.
   if (RunAndWait(PackagePath(context), -1) != 0) {
     LogFormatN(256, L"***** %s (0x80000601) *****\n", L"TMainForm::Install_KB3033929");
-    return step_code::kWindowsUpdateNotStarted;
+    return install_code::kWindowsUpdateNotStarted;
   }
   return 0;
 }

@@ -1,13 +1,11 @@
 #include "support/ProfileString.h"
 
-#include <windows.h>
+#include "support/IniValues.h"
 
 int ReadProfileString(std::wstring file, std::wstring section, std::wstring key,
                       std::wstring& destination) {
-  wchar_t buffer[1024] = {};
-  DWORD count = GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", buffer, 1024, file.c_str());
-  if (count == 0) return 1;
-  buffer[1023] = L'\0';
-  destination = buffer;
+  std::wstring value = vel::ReadIniString(file, section.c_str(), key.c_str(), 1024);
+  if (value.empty()) return 1;
+  destination = std::move(value);
   return 0;
 }

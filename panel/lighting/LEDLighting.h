@@ -220,8 +220,8 @@ class LEDLighting {
   void TurnLEDOff();
   void ReadLEDSpeedsFromSliders();
   // The [LED] keys of `profile` (a path in the system code page) into the
-  // state; an empty value, or one the profile's rules reject (logged), keeps
-  // its member. Always 0.
+  // state; an empty value, or one the profile's rules reject (the read of
+  // the whole profile logs it), keeps its member. Always 0.
   int LoadLEDUI(const std::string& profile);
   // The Up pictures of the page's checks, sliders and bars.
   void ApplyLEDSkin();

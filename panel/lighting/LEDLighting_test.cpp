@@ -415,7 +415,7 @@ TEST_F(LEDProfileTest, NoSignalWhenNotReadyOrWithTheLEDWindow) {
   EXPECT_TRUE(trace_.Take().empty());
 }
 
-TEST_F(LEDProfileTest, BadValuesAreLoggedAndKeepTheirSettings) {
+TEST_F(LEDProfileTest, BadValuesKeepTheirSettings) {
   state_.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   state_.speed[1] = 40;
   const std::string profile =
@@ -428,8 +428,7 @@ TEST_F(LEDProfileTest, BadValuesAreLoggedAndKeepTheirSettings) {
   EXPECT_EQ(state_.speed[1], 40);
   EXPECT_EQ(state_.palette[1], 0xFFFF00);
   EXPECT_EQ(state_.userColors, 0);
-  EXPECT_TRUE(log.Contains(L"LoadLEDUI: [LED] LEDEffectMode=two kept out"));
-  EXPECT_TRUE(log.Contains(L"LoadLEDUI: [LED] LEDRainbowSpeed=256 kept out"));
+  EXPECT_FALSE(log.Contains(L"LEDEffectMode"));  // the profile's read names them, once
   EXPECT_EQ(WaitForSingleObject(state_.event, 0), WAIT_OBJECT_0);  // the load went on to its end
 }
 

@@ -1,35 +1,20 @@
 // The [LED] keys of a profile into the page's state (LoadLEDUI).
-#include <cwchar>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "panel/lighting/LEDLighting.h"
 #include "panel/profiles/ProfileFile.h"
-#include "support/IniValues.h"
 #include "support/LogSink.h"
-#include "ui/SysUtils.h"
 
 namespace vel::panel {
 
 int LEDLighting::LoadLEDUI(const std::string& profile) {
   // Each key in turn: an empty value leaves its member and control alone,
-  // and so does one the profile's rules reject (logged; the reader of the
-  // whole profile has named it already); any other is taken.
+  // and so does one the profile's rules reject (the read of the whole
+  // profile has logged it); any other is taken.
+  const ProfileCheck check = ProfileCheck::Of(profile, L"LED", false);
   auto read = [&](const wchar_t* key, auto apply) {
-    const std::wstring value = ReadIniString(profile, L"LED", key, kIniValueChars);
-    if (value.empty()) return;
-    for (const ProfileKey& rule : ProfileKeys()) {
-      if (std::wcscmp(rule.section, L"LED") != 0 || std::wcscmp(rule.key, key) != 0) continue;
-      std::vector<std::wstring> fields;
-      int number = 0;
-      std::wstring why;
-      if (!CheckProfileValue(rule, value, fields, number, why)) {
-        vel::LogFormat(L"LoadLEDUI: [LED] %s=%s kept out (%s)", key, value.c_str(), why.c_str());
-        return;
-      }
-      return apply(number);
-    }
-    apply(StrToInt(value));
+    if (const std::optional<int> value = check.Number(L"LED", key)) apply(*value);
   };
   read(L"LEDPageMode", [&](int v) { m_.pageMode = v; });
   read(L"LEDOff", [&](int v) {

@@ -141,6 +141,8 @@ void TAudioMainForm::BeeCheckBoxClick(TObject*) {
 
 void TAudioMainForm::BeeTimerTimer(TObject*) {
   OnWindow(*this, [](Surround& page) { page.BeeTick(); });
+  // The bee flies on while another page is shown, but only the 7.1 page shows it.
+  if (TImage* bee = Image(L"BeeImage")) bee->Visible = m_iCurrentPage == kPageVirtual7p1;
 }
 
 // The bee's sound loops: at its end it plays again.

@@ -277,6 +277,15 @@ TEST_F(SurroundWindowTest, BeeDemonstration) {
   EXPECT_TRUE(Same(form_->SpeakerProfilePosition(5), start[5]));
   vel::testing::KeepScreenshot(form_->Handle, L"panel-virtual71-bee");
 
+  // On another page the bee flies on unseen; back on the 7.1 page it shows.
+  Click(L"PageEQLabel");
+  form_->BeeTimerTimer(nullptr);
+  EXPECT_FALSE(bee->Visible.Get());
+  EXPECT_EQ(BlockRequests(), 31);
+  OpenPage();
+  form_->BeeTimerTimer(nullptr);
+  EXPECT_TRUE(bee->Visible.Get());
+
   // Reset and the four buttons do nothing while it runs.
   const POINT beeAt{bee->Left, bee->Top};
   device_.ClearRecords();

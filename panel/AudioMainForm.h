@@ -26,6 +26,7 @@
 #include "panel/MainFormRules.h"
 #include "panel/lighting/LEDLighting.h"
 #include "panel/surround/Surround.h"
+#include "panel/windows/SecondaryForms.h"
 #include "support/AudioConfig.h"
 #include "ui/Application.h"
 #include "ui/FormTable.h"
@@ -331,7 +332,7 @@ class TAudioMainForm : public TForm {
   vel::DeviceRegisterShadow m_RegisterShadow{};
   LabelTextRecord m_LabelText[kLabelTextRecordCount] = {};
   SkinImageRecord m_SkinImage[kSkinImageRecordCount] = {};
-  // m_MultiLanguage comes with the secondary windows.
+  MultiLanguage m_MultiLanguage;
   void* m_pWaveBuffer[2] = {};
   WAVEHDR* m_pWaveHeader[2] = {};
   BYTE m_byWindowsVersion = 0;

@@ -31,10 +31,9 @@ int TAudioMainForm::BuildPluginMenu() { Call(L"BuildPluginMenu"); return 0; }
 // Virtual 7.1 is in surround/SurroundForm.cpp.
 // Profiles are in profiles/ProfilesForm.cpp.
 // LED, tray, secondary windows.
-// The LED page is in lighting/LEDForm.cpp.
-bool TAudioMainForm::LEDWindowShowing() const { return false; }  // no LED window in this build
+// The LED page is in lighting/LEDForm.cpp, the LED window and the About box
+// in windows/MainFormWindows.cpp.
 void TAudioMainForm::UncheckPluginItems() { Call(L"UncheckPluginItems", Args(m_iPluginCount)); }
-void TAudioMainForm::ShowAboutBox() { Call(L"ShowAboutBox"); }
 void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) {
   // Handlers of the pages built so far.
   switch (handler) {

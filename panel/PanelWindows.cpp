@@ -1,6 +1,8 @@
 #include "panel/PanelWindows.h"
 
 #include "panel/AudioMainForm.h"
+#include "panel/windows/LEDWindow.h"
+#include "panel/windows/SecondaryForms.h"
 
 namespace vel::panel {
 
@@ -11,11 +13,22 @@ TAudioMainForm* g_AudioMainForm = nullptr;
 PanelWindowsRunner MainFormWindows() {
   PanelWindowsRunner runner;
   runner.Initialize = [] { Application->Initialize(); };
-  runner.CreateForms = [] { Application->CreateForm(g_AudioMainForm); };
+  // The main window first (it becomes the main form), then the About box,
+  // the LED window and the hidden form; the application frees them last
+  // first.
+  runner.CreateForms = [] {
+    Application->CreateForm(g_AudioMainForm);
+    Application->CreateForm(AboutForm);
+    Application->CreateForm(LEDForm);
+    Application->CreateForm(SimpleForm);
+  };
   runner.Run = [] {
     Application->Run();
     Application->DestroyForms();
     g_AudioMainForm = nullptr;
+    AboutForm = nullptr;
+    LEDForm = nullptr;
+    SimpleForm = nullptr;
   };
   runner.ShowException = [](const std::wstring& message) { Application->ShowException(message); };
   return runner;

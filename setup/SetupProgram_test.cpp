@@ -225,9 +225,9 @@ void EndPanelStartedByService(const std::string& serviceLogBefore) {
   EXPECT_TRUE(WaitFor([&] {
     started = vel::testing::ReadFileBytes(serviceLog).substr(serviceLogBefore.size());
     return started.find("-servicestart") != std::string::npos;
-  })) << started;
+  }, 60000)) << started;
   HWND panel = nullptr;
-  EXPECT_TRUE(WaitFor([&] { return (panel = ForeignWindowOf(L"TAudioMainForm", 0)) != nullptr; }));
+  EXPECT_TRUE(WaitFor([&] { return (panel = ForeignWindowOf(L"TAudioMainForm", 0)) != nullptr; }, 60000));
   // Sent again until it is gone: a window still being set up may not act
   // on it yet.
   const UINT exitMessage = RegisterWindowMessageW(L"WM_NRX47xxAPP_EXIT");

@@ -165,12 +165,7 @@ void TAudioMainForm::StopLEDWorkers() {
   m_LEDWorkers.clear();
 }
 
-void TAudioMainForm::ShowLEDWindow() {
-  // The separate LED window comes with its own page; until then the tab
-  // only records the request.
-  JournalCall(L"ShowLEDWindow()");
-  vel::LogText(L"LED window not available");
-}
+// ShowLEDWindow is in windows/MainFormWindows.cpp.
 
 void TAudioMainForm::PageLEDClick(TObject*) {
   Serialised(*this, [](LEDLighting& page) { page.PageTabClick(); });

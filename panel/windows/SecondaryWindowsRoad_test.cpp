@@ -1,0 +1,191 @@
+// The secondary windows on a real main window started on the sample
+// package's Ember skin (whose LED page is not part of the main window) with
+// the emulated 47xx device and the stand-in vendor library: the LED tab opens
+// the LED window, clicks on its real controls reach the library while the
+// main window ignores its drags, Close returns; the About button shows the
+// language's texts and the skin's logo.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/FilterDriver.h"
+#include "panel/AudioMainForm.h"
+#include "panel/PanelWindow_testing.h"
+#include "panel/lighting/LEDTrace_testing.h"
+#include "panel/windows/LEDWindow.h"
+#include "panel/windows/SecondaryForms.h"
+#include "standins/emudevice/EmulatedDevice.h"
+#include "support/testing/TestSupport.h"
+#include "ui/testing/Screenshot.h"
+
+namespace vel::panel {
+namespace {
+
+using testing_led::LEDTrace;
+using testing_led::Lines;
+using testing_led::WaitFor;
+
+constexpr WORD kVid = 0xF47C, kPid = 0x47C1;
+
+// Runs the steps one per tick of a thread timer while a modal window's loop
+// runs; gives up (ending the modal run) after the last step or 10 s.
+class ModalScript {
+ public:
+  explicit ModalScript(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {
+    current_ = this;
+    timer_ = SetTimer(nullptr, 0, 300, Tick);
+    start_ = GetTickCount();
+  }
+  ~ModalScript() {
+    KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  size_t Done() const { return next_; }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    ModalScript* s = current_;
+    if (!s) return;
+    if (s->next_ < s->steps_.size()) {
+      s->steps_[s->next_++]();
+    } else if (GetTickCount() - s->start_ > 10000) {
+      ADD_FAILURE() << "the modal window did not close";
+      if (LEDForm && LEDForm->Modal()) LEDForm->ModalResult = mrAbort;
+      if (AboutForm && AboutForm->Modal()) AboutForm->ModalResult = mrAbort;
+    }
+  }
+  static inline ModalScript* current_ = nullptr;
+  std::vector<std::function<void()>> steps_;
+  size_t next_ = 0;
+  UINT_PTR timer_ = 0;
+  DWORD start_ = 0;
+};
+
+void PostClick(HWND hwnd) {
+  PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+}
+
+class SecondaryWindowsRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device_.AddForeignHidInterfaces();
+    device_.Add47xx(kVid, kPid);
+    device_.Activate();
+    appData_ = std::make_unique<testing::ScopedEnvironmentVariable>(
+        L"APPDATA", userRoot_.Path().substr(0, userRoot_.Path().size() - 1).c_str());
+    MainFormEnv().exePath = [] { return testing::BinFolder() + L"velpanel.exe"; };
+    MainFormEnv().cursorPos = [this] { return cursor_; };
+    form_ = New<TAudioMainForm>(nullptr);
+    ASSERT_EQ(form_->m_bDeviceReady, 1);
+    ASSERT_TRUE(form_->m_bVendorLibraryBound);
+    form_->Component<TTimer>(L"Timer")->Enabled = false;
+    std::wcscpy(form_->m_szSkin, L"Ember");
+    form_->LoadSkinSettings(form_->m_szSkin);
+    form_->ApplySkin();
+    ASSERT_EQ(form_->m_iLEDPageMode, 0);
+    std::wcscpy(form_->m_szLanguage, L"English");
+    form_->LoadLanguage(form_->m_szLanguage);
+    form_->ApplyLanguageTexts();
+    form_->ShowPage(form_->m_iCurrentPage);
+    form_->Visible = true;
+    Application->ProcessMessages();
+    LEDForm = New<TLEDForm>(Application);
+    AboutForm = New<TAboutForm>(Application);
+    trace_ = std::make_unique<LEDTrace>();
+  }
+  void TearDown() override {
+    if (AboutForm) AboutForm->Free();
+    AboutForm = nullptr;
+    if (LEDForm) LEDForm->Free();
+    LEDForm = nullptr;
+    if (form_) form_->Free();
+    trace_.reset();
+    ResetMainFormEnv();
+    Application->OnMessage = nullptr;
+    vel::ForgetFilterDevice();
+    EXPECT_EQ(device_.OpenHandleCount(), 0);
+  }
+
+  velemu::EmulatedDevice device_;
+  testing::TempFolder userRoot_;
+  std::unique_ptr<testing::ScopedEnvironmentVariable> appData_;
+  testing::MessageBoxRecorder boxes_;
+  POINT cursor_{0, 0};
+  TAudioMainForm* form_ = nullptr;
+  testing_window::WindowPointer pointer_{form_, cursor_};
+  std::unique_ptr<LEDTrace> trace_;
+};
+
+TEST_F(SecondaryWindowsRoadTest, LEDTabOpensTheLEDWindowWhoseControlsReachTheLibrary) {
+  pointer_.Click(L"PageEQLabel");
+  const POINT grip = pointer_.CentreOf(L"EQ60HzSliderImage");
+  const int eqTop = form_->Image(L"EQ60HzSliderImage")->Top;
+  trace_->Take();
+  bool showingInside = false;
+  ModalScript script({
+      [&] {
+        showingInside = form_->LEDWindowShowing();
+        PostClick(LEDForm->RadioButtonBreathe->Handle);
+        PostMessageW(LEDForm->TrackBarBreathe->Handle, WM_KEYDOWN, VK_RIGHT, 0);
+        PostMessageW(LEDForm->TrackBarBreathe->Handle, WM_KEYUP, VK_RIGHT, 0xC0000000);
+        // A drag on the main window meanwhile.
+        pointer_.Post(WM_LBUTTONDOWN, grip.x, grip.y);
+        pointer_.Post(WM_MOUSEMOVE, grip.x, grip.y + 20);
+      },
+      [&] {
+        EXPECT_EQ(form_->m_bDragging, 0);
+        EXPECT_EQ(form_->Image(L"EQ60HzSliderImage")->Top.Get(), eqTop);
+        pointer_.Post(WM_LBUTTONUP, grip.x, grip.y + 20);
+        EXPECT_TRUE(WaitFor([&] { return trace_->CallCount() == 4; }, 5000));
+        vel::testing::KeepScreenshot(LEDForm->Handle, L"panel-led-window");
+        PostClick(LEDForm->ButtonClose->Handle);
+      },
+  });
+  pointer_.Click(L"PageLEDLabel");  // returns when the LED window has closed
+  EXPECT_EQ(script.Done(), 2u);
+  EXPECT_TRUE(showingInside);
+  EXPECT_FALSE(form_->LEDWindowShowing());
+  EXPECT_FALSE(IsWindowVisible(LEDForm->Handle));
+  EXPECT_TRUE(LEDForm->RadioButtonBreathe->Checked.Get());
+  EXPECT_EQ(trace_->Take(LEDForm->CommandThreadId(), true), Lines({L"pause 500", L"Mode(58,0,4,2,500)"}));
+  EXPECT_EQ(trace_->Take(GetCurrentThreadId()),
+            Lines({L"Step(58,7,500)", L"Mode(58,0,4,1,500)", L"pause 500", L"Mode(58,0,1,0,500)"}));
+}
+
+TEST_F(SecondaryWindowsRoadTest, AboutButtonShowsTheLanguagesTextsAndTheSkinsLogo) {
+  std::wstring caption, about, web;
+  int logoWidth = 0;
+  ModalScript script({
+      [&] {
+        caption = AboutForm->Caption.Get();
+        about = AboutForm->AboutLabel->Caption.Get();
+        web = AboutForm->WebLabel->Caption.Get();
+        logoWidth = AboutForm->LOGONXImage->Picture->Width();
+        vel::testing::KeepScreenshot(AboutForm->Handle, L"panel-about");
+        PostMessageW(AboutForm->Handle, WM_CLOSE, 0, 0);
+      },
+  });
+  pointer_.Click(L"Menu3Image");
+  EXPECT_EQ(script.Done(), 1u);
+  auto text = [&](const wchar_t* key) {
+    const LabelTextRecord& r = form_->TextRecord(key);
+    return std::wstring(r.text, wcsnlen(r.text, 128));
+  };
+  EXPECT_FALSE(text(L"LabelAbout").empty());
+  EXPECT_FALSE(text(L"LabelWeb").empty());
+  EXPECT_EQ(caption, text(L"LabelMenu3"));
+  EXPECT_EQ(about, text(L"LabelAbout"));
+  EXPECT_EQ(web, text(L"LabelWeb"));
+  EXPECT_GT(logoWidth, 0);  // the form itself has no picture
+  EXPECT_FALSE(IsWindowVisible(AboutForm->Handle));
+}
+
+}  // namespace
+}  // namespace vel::panel

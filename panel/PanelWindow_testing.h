@@ -45,12 +45,13 @@ inline void SendDeviceChange(HWND window, WPARAM event, const GUID& classGuid, c
 // Posts a mouse message at a client point of `window` and lets the
 // application's loop (and with it the hook and the controls) handle it.
 //
-// The test is the only pointer: mouse input that the display itself sends
-// (the X server's pointer entering the window as other programs' windows come
-// and go, the move Wine sends after a capture ends, any input routed to the
-// window while it holds the capture) never reaches the hook or the controls
-// meanwhile. Such a move would run a drag again at the test's cursor and
-// write the same values to the device a second time.
+// The test is the only pointer: the moves that the display itself sends
+// meanwhile (the X server's pointer entering the window as other programs'
+// windows come and go, the move Wine sends after a capture ends, any move
+// routed to the window while it holds the capture) reach neither the hook nor
+// the controls. Such a move would run a drag again at the test's cursor and
+// write the same values to the device a second time. Every other message
+// passes as it is, presses and releases the test posted to other windows too.
 inline void PostPointerMessage(HWND window, UINT msg, WPARAM wParam, POINT client) {
   const LPARAM lParam = MAKELPARAM(client.x, client.y);
   PostMessageW(window, msg, wParam, lParam);
@@ -60,9 +61,7 @@ inline void PostPointerMessage(HWND window, UINT msg, WPARAM wParam, POINT clien
   } saved;
   bool posted = false;
   Application->OnMessage = [&](MSG& m, bool& handled) {
-    const bool pointer = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
-                         (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK);
-    if (pointer) {
+    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
       const bool ours = !posted && m.hwnd == window && m.message == msg && m.wParam == wParam && m.lParam == lParam;
       if (!ours) {
         handled = true;

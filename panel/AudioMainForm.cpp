@@ -10,8 +10,11 @@
 #include "support/ExceptionBarrier.h"
 #include "support/LogSink.h"
 #include "ui/FormTable.h"
+#include "ui/ImageList.h"
 #include "ui/MediaPlayer.h"
+#include "ui/Menus.h"
 #include "ui/SysUtils.h"
+#include "ui/TrayIcon.h"
 
 namespace vel::panel {
 
@@ -94,21 +97,6 @@ TAudioMainForm::~TAudioMainForm() {
 
 namespace {
 
-// Menu items are not controls: the form table cannot place them, so they
-// stay named stand-ins until the tray menu is built.
-void RegisterPendingClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const ComponentKind pending[] = {ComponentKind::MenuItem};
-  for (ComponentKind kind : pending) {
-    const wchar_t* className = ClassNameOf(kind);
-    vel::RegisterComponentClass(className, [className](TComponent* owner) -> TComponent* {
-      return new TPendingComponent(owner, className);
-    });
-  }
-}
-
 using Binding = vel::Binding<TAudioMainForm>;
 using Mouse = void (TAudioMainForm::*)(TObject*, TMouseButton, TShiftState, int, int);
 
@@ -155,18 +143,23 @@ Binding BindingFor(const EventBinding& b) {
       };
     case FormEvent::OnClick:
       return [handler](TAudioMainForm& f, TComponent& c) {
-        // Components this build has no class for (the bee check box, menu
-        // items) get their clicks bound by their pages.
+        // Components this build has no class for (the bee check box) get
+        // their clicks bound by their pages.
         if (auto* control = dynamic_cast<TControl*>(&c))
           control->OnClick = [&f, handler](TObject* s) { f.PageClickHandler(handler, s); };
+        else if (auto* item = dynamic_cast<TMenuItem*>(&c))
+          item->OnClick = [&f, handler](TObject* s) { f.PageClickHandler(handler, s); };
+      };
+    case FormEvent::OnRestore:
+      return [handler](TAudioMainForm& f, TComponent& c) {
+        if (auto* tray = dynamic_cast<TCTrayIcon*>(&c))
+          tray->OnRestore = [&f, handler](TObject* s) { f.PageClickHandler(handler, s); };
       };
     case FormEvent::OnTimer:
       return [handler](TAudioMainForm& f, TComponent& c) {
         if (auto* timer = dynamic_cast<TTimer*>(&c)) timer->OnTimer = [&f, handler](TObject* s) { f.PageClickHandler(handler, s); };
       };
     default:
-      // Events of components this build has no class for (the tray icon's
-      // restore, menu clicks) are bound by their pages.
       return [](TAudioMainForm&, TComponent&) {};
   }
 }
@@ -202,8 +195,8 @@ const std::vector<vel::ComponentDef<TAudioMainForm>>& TAudioMainForm::Table() {
 }
 
 void TAudioMainForm::CreateFormComponents() {
-  RegisterPendingClasses();
   vel::BuildComponents(this, Table());
+  SetUpTrayComponents();
 }
 
 void TAudioMainForm::BindFormEvents() {
@@ -288,6 +281,7 @@ void TAudioMainForm::RunStartupSteps() {
   // 10. Tray hint.
   std::wstring hint = ReadIniString(ConfigFilePath(), L"TrayIconHint", L"HintName", 32);
   JournalCall(L"TrayHint " + hint);
+  ShowTrayIcon(hint);
   // 11. The title.
   Application->Title = ThroughBuffer(m_Config.InstallAppTitle, 32);
 
@@ -310,8 +304,11 @@ void TAudioMainForm::RunStartupSteps() {
   LoadLanguage(m_szLanguage);
   ApplyLanguageTexts();
   vel::LogFormat(L"start-up: language %s loaded\n", m_szLanguage);
-  // 15. No plug-ins: the Plugin sub-menu is hidden (the tray menu is built by its page).
-  if (m_iPluginCount == 0) JournalCall(L"HidePluginMenu");
+  // 15. No plug-ins: the Plugin sub-menu is hidden.
+  if (m_iPluginCount == 0) {
+    JournalCall(L"HidePluginMenu");
+    if (auto* plugins = Component<TMenuItem>(L"ModeMenu")) plugins->Visible = false;
+  }
   // 16. Window region; the value is converted strictly.
   int regionCut = StrToInt(ReadIniString(ConfigFilePath(), L"Skin", L"RegionCut"));
   if (regionCut != 0) {
@@ -485,9 +482,14 @@ void TAudioMainForm::LoadTrayIcon() {
   std::wstring path = FromSystemCodePage(m_strExeDir) + ThroughBuffer(m_Config.InstallIconFileName, 32);
   try {
     Application->Icon->LoadFromFile(path);
+    // The tray shows the same icon, loaded once more into its list.
+    TIcon icon;
+    icon.LoadFromFile(path);
+    if (auto* icons = Component<TImageList>(L"ImageList")) icons->AddIcon(icon);
   } catch (...) {
     vel::LogFormat(L"icon not loaded: %s\n", ExceptionMessage(std::current_exception()).c_str());
   }
+  if (auto* tray = Component<TCTrayIcon>(L"CTrayIcon")) tray->IconIndex = 1;
   JournalCall(L"TrayIcon " + path);
 }
 

@@ -127,6 +127,15 @@ class TAudioMainForm : public TForm {
   int BuildLanguageMenu();
   int BuildSkinMenu();
   int BuildPluginMenu();
+  // Language and skin menus (appearance/MainFormMenus.cpp).
+  void WriteUserDefaults(const wchar_t* language, const wchar_t* skin);
+  void LanguageMenuClick(TObject* sender);
+  void SkinMenuClick(TObject* sender);
+  // The speakers to the new skin's circle, in proportion to its radius.
+  void RescaleSpeakers();
+  // <program folder><folder name>\<resolution folder> of each tree.
+  std::wstring LanguageTree() const;
+  std::wstring SkinTree() const;
   void LoadLanguage(const wchar_t* language);
   void ApplyLanguageTexts();
   void LoadWindowRegion(const std::string& path);
@@ -246,7 +255,17 @@ class TAudioMainForm : public TForm {
   void ApplyLEDPage();
   void TurnLEDOff();
   bool LEDWindowShowing() const;
+  // Tray icon, close and minimise, plug-ins (tray/TrayForm.cpp).
+  void SetUpTrayComponents();
+  void ShowTrayIcon(const std::wstring& hint);
   void UncheckPluginItems();
+  // A Plugin item is checked: a plug-in started from the menu runs.
+  bool PluginRunning() const;
+  void PluginMenuItemClick(TObject* sender);
+  void CTrayIconRestore(TObject* sender);
+  void CloseImageClick(TObject* sender);
+  void MinimizeImageClick(TObject* sender);
+  void CloseMenuClick(TObject* sender);
   void ShowAboutBox();
   void PageClickHandler(MainFormHandler handler, TObject* sender);
   // The LED page (panel/lighting/LEDForm.cpp).

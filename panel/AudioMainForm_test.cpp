@@ -119,7 +119,7 @@ TEST_F(MainFormTest, StartWithoutVendorLibraryStopsAfterShowingThePage) {
   EXPECT_EQ(Application->Title.Get(), title_);
   EXPECT_EQ(form->m_strExeDir, ToSystemCodePage(ProgramFolder()));
   EXPECT_NE(form->m_uMsgAppExit, 0u);
-  EXPECT_EQ(form->ComponentCount(), (int)kMainFormComponentCount);
+  EXPECT_EQ(form->ComponentCount(), (int)kMainFormComponentCount + 1);  // and the Skin menu's item
   EXPECT_EQ(form->ClientWidth.Get(), 819);
 
   // Without the vendor library the last profile was never read: it is not

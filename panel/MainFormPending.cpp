@@ -20,9 +20,8 @@ void Call(const wchar_t* name, const std::wstring& args = L"") { JournalCall(std
 }  // namespace
 
 // Appearance (the language operations are in appearance/MainFormLanguage.cpp).
-int TAudioMainForm::BuildLanguageMenu() { Call(L"BuildLanguageMenu"); return 0; }
-int TAudioMainForm::BuildSkinMenu() { Call(L"BuildSkinMenu"); return 0; }
-int TAudioMainForm::BuildPluginMenu() { Call(L"BuildPluginMenu"); return 0; }
+// The language and skin menus are in appearance/MainFormMenus.cpp, the
+// plug-in menu in tray/TrayForm.cpp.
 // Device detection is in MainFormDetection.cpp.
 // Equaliser.
 // (The equaliser is in EqualiserForm.cpp.)
@@ -33,7 +32,6 @@ int TAudioMainForm::BuildPluginMenu() { Call(L"BuildPluginMenu"); return 0; }
 // LED, tray, secondary windows.
 // The LED page is in lighting/LEDForm.cpp, the LED window and the About box
 // in windows/MainFormWindows.cpp.
-void TAudioMainForm::UncheckPluginItems() { Call(L"UncheckPluginItems", Args(m_iPluginCount)); }
 void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) {
   // Handlers of the pages built so far.
   switch (handler) {
@@ -47,6 +45,10 @@ void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) 
     case MainFormHandler::BeeCheckBoxClick: return BeeCheckBoxClick(sender);
     case MainFormHandler::D3ResetImageClick: return D3ResetImageClick(sender);
     case MainFormHandler::D3ResetLabelClick: return D3ResetLabelClick(sender);
+    case MainFormHandler::CloseImageClick: return CloseImageClick(sender);
+    case MainFormHandler::MinimizeImageClick: return MinimizeImageClick(sender);
+    case MainFormHandler::CTrayIconRestore: return CTrayIconRestore(sender);
+    case MainFormHandler::CloseMenuClick: return CloseMenuClick(sender);
     case MainFormHandler::PageLEDClick: return PageLEDClick(sender);
     case MainFormHandler::PageLEDLabelClick: return PageLEDLabelClick(sender);
     case MainFormHandler::ColorBreatheCheckImageClick: return ColorBreatheCheckImageClick(sender);

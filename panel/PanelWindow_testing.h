@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,6 +72,22 @@ inline void PostPointerMessage(HWND window, UINT msg, WPARAM wParam, POINT clien
     }
     if (saved.hook) saved.hook(m, handled);
   };
+  Application->ProcessMessages();
+}
+
+// Dresses a started main window as a user sees it: the hot-plug timer
+// stopped, `skin` and `language` loaded and applied, the current page and the
+// window shown.
+inline void DressMainWindow(TAudioMainForm& form, const wchar_t* skin, const wchar_t* language = L"English") {
+  form.Component<TTimer>(L"Timer")->Enabled = false;
+  std::wcscpy(form.m_szSkin, skin);
+  form.LoadSkinSettings(form.m_szSkin);
+  form.ApplySkin();
+  std::wcscpy(form.m_szLanguage, language);
+  form.LoadLanguage(form.m_szLanguage);
+  form.ApplyLanguageTexts();
+  form.ShowPage(form.m_iCurrentPage);
+  form.Visible = true;
   Application->ProcessMessages();
 }
 

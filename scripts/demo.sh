@@ -4,14 +4,29 @@
 # background service to start it again with -servicestart. The service is our
 # stand-in Quorlane, registered in the build's Wine prefix together with the
 # command lines that the installer would store for it. The debug output of
-# both runs is shown. Runs until the panel's window is closed (or Ctrl+C).
+# both runs is shown. Runs until the panel ends (its tray menu's Close); Ctrl+C
+# asks the panel to close with WM_NRX47xxAPP_EXIT, as the installer does, and
+# stops Wine once it has ended.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
-bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$build"
+if [ -z "${VEL_DEMO_INNER:-}" ]; then
+  bash "$root/scripts/install-deps.sh"
+  bash "$root/scripts/build.sh" "$build"
+  # The demo runs in a session of its own, where the terminal's Ctrl+C
+  # reaches neither Wine nor the display: here Ctrl+C becomes the request to
+  # the panel to close, and the demo stops Wine once it has ended.
+  VEL_DEMO_INNER=1 setsid bash "$0" "$build" &
+  inner=$!
+  trap 'kill -TERM "$inner" 2>/dev/null || true' INT TERM
+  status=0
+  while kill -0 "$inner" 2>/dev/null; do
+    wait "$inner" && status=0 || status=$?
+  done
+  exit "$status"
+fi
 export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Our stand-in vendor library appends every call it receives to this file.
@@ -96,5 +111,22 @@ if [ -z "$pid" ]; then
   exit 1
 fi
 echo "== the service started $(sed -n 's/^start [0-9]* [^ ]* //p' "$servicelog" | tail -n 1) (DISPLAY=$DISPLAY)"
-echo "== its debug output until its window is closed:"
-wine "$bin/debugcatch.exe" --attach "$pid" || true
+echo "== its debug output until it ends (tray menu > Close, or Ctrl+C here):"
+wine "$bin/debugcatch.exe" --attach "$pid" &
+catcher=$!
+close_panel() {
+  trap - INT TERM
+  echo "== asking the panel to close (WM_NRX47xxAPP_EXIT)"
+  wine "$bin/velbroadcast.exe" WM_NRX47xxAPP_EXIT || true
+  for _ in $(seq 1 150); do
+    kill -0 "$catcher" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$catcher" 2>/dev/null; then
+    echo "The panel did not end within 15 s; stopping Wine." >&2
+    kill "$catcher" 2>/dev/null || true
+  fi
+  exit 130
+}
+trap close_panel INT TERM
+wait "$catcher" || true

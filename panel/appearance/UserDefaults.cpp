@@ -34,6 +34,15 @@ void ReadUserDefaultsFrom(const wchar_t* profileFolder, wchar_t* language, wchar
   CopyBounded(skin, 128, value.data(), value.size());
 }
 
+bool WriteUserDefaultsTo(const wchar_t* profileFolder, const wchar_t* language, const wchar_t* skin) {
+  std::string path = UserDefaultsPath(profileFolder);
+  if (!PlainFileExists(path)) return false;
+  const bool written = WriteIniString(path, L"Language", L"DefaultLanguage", language) &&
+                       WriteIniString(path, L"Skin", L"DefaultSkin", skin);
+  if (!written) vel::LogFormat(L"***** the choice of language and skin was not written to %s *****\n", FromSystemCodePage(path).c_str());
+  return written;
+}
+
 std::wstring FirstLanguageFolder(const std::string& exeDir, const std::wstring& languageFolderName,
                                  const std::wstring& resolutionFolder) {
   std::wstring root = FromSystemCodePage(exeDir) + languageFolderName + L"\\" + resolutionFolder;

@@ -17,6 +17,11 @@ std::string UserDefaultsPath(const wchar_t* profileFolder);
 // 127; a missing key gives ""). When it does not exist both stay as they are.
 void ReadUserDefaultsFrom(const wchar_t* profileFolder, wchar_t* language, wchar_t* skin);
 
+// When the per-user file exists: [Language] DefaultLanguage = language, then
+// [Skin] DefaultSkin = skin. A missing file is not created: the choice then
+// lasts for this run only. Returns true when both were written.
+bool WriteUserDefaultsTo(const wchar_t* profileFolder, const wchar_t* language, const wchar_t* skin);
+
 // The first folder (support/FolderListing.h) under <exeDir><languageFolderName>\<resolutionFolder>
 // that holds a Language.ini (the first folder at all when none does); "" when
 // there is no folder.

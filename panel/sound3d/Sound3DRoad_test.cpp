@@ -49,16 +49,7 @@ class Sound3DRoadTest : public ::testing::Test {
     ASSERT_FALSE(form_->m_bSecondInstance);
     ASSERT_EQ(form_->m_bDeviceReady, 1) << "the start-up detection did not find the emulated device";
     ASSERT_EQ(form_->m_iSync, 1);
-    form_->Component<TTimer>(L"Timer")->Enabled = false;
-    std::wcscpy(form_->m_szSkin, L"Graphite");
-    form_->LoadSkinSettings(form_->m_szSkin);
-    form_->ApplySkin();
-    std::wcscpy(form_->m_szLanguage, L"English");
-    form_->LoadLanguage(form_->m_szLanguage);
-    form_->ApplyLanguageTexts();
-    form_->ShowPage(form_->m_iCurrentPage);
-    form_->Visible = true;
-    Application->ProcessMessages();
+    testing_window::DressMainWindow(*form_, L"Graphite");
     device_.ClearRecords();
   }
   void TearDown() override {

@@ -85,17 +85,8 @@ class SecondaryWindowsRoadTest : public ::testing::Test {
     form_ = New<TAudioMainForm>(nullptr);
     ASSERT_EQ(form_->m_bDeviceReady, 1);
     ASSERT_TRUE(form_->m_bVendorLibraryBound);
-    form_->Component<TTimer>(L"Timer")->Enabled = false;
-    std::wcscpy(form_->m_szSkin, L"Ember");
-    form_->LoadSkinSettings(form_->m_szSkin);
-    form_->ApplySkin();
-    ASSERT_EQ(form_->m_iLEDPageMode, 0);
-    std::wcscpy(form_->m_szLanguage, L"English");
-    form_->LoadLanguage(form_->m_szLanguage);
-    form_->ApplyLanguageTexts();
-    form_->ShowPage(form_->m_iCurrentPage);
-    form_->Visible = true;
-    Application->ProcessMessages();
+    testing_window::DressMainWindow(*form_, L"Ember");
+    ASSERT_EQ(form_->m_iLEDPageMode, 0);  // the LED page is not in the main window
     LEDForm = New<TLEDForm>(Application);
     AboutForm = New<TAboutForm>(Application);
     trace_ = std::make_unique<LEDTrace>();

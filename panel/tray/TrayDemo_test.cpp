@@ -1,0 +1,151 @@
+// The demo panel as a person uses it from its window and its tray icon: the
+// close button takes it to the tray, a double click on the icon brings it
+// back, the tray menu switches skin and language (keyboard on the real
+// pop-up menu) and writes the choice for the user, and its Close item ends
+// the program through its destruction, which writes the last profile.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "support/testing/DebugCatch.h"
+#include "support/testing/StandInService.h"
+#include "support/testing/TestSupport.h"
+#include "ui/TrayIcon.h"
+#include "ui/WindowCapture.h"
+#include "ui/testing/Screenshot.h"
+
+using namespace vel::testing;
+
+namespace {
+
+struct Search {
+  const wchar_t* className;
+  DWORD pid;
+  bool visible;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lParam) {
+  auto* s = reinterpret_cast<Search*>(lParam);
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hwnd, &owner);
+  if (owner != s->pid || wcscmp(name, s->className) != 0) return TRUE;
+  if (s->visible && !IsWindowVisible(hwnd)) return TRUE;
+  s->found = hwnd;
+  return FALSE;
+}
+
+// A top-level window of class `className` of process `pid`, waited for.
+HWND WindowOf(const wchar_t* className, DWORD pid, bool visible, DWORD timeoutMs = 10000) {
+  const DWORD start = GetTickCount();
+  do {
+    Search search{className, pid, visible, nullptr};
+    EnumWindows(MatchWindow,
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    Sleep(50);
+  } while (GetTickCount() - start < timeoutMs);
+  return nullptr;
+}
+
+template <class Done>
+bool WaitFor(Done done, DWORD timeoutMs = 10000) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+// Opens the tray menu with the icon's right-button release and walks it
+// with the keyboard: `keys` go to the menu once it is up.
+bool ChooseFromTrayMenu(HWND tray, DWORD pid, std::initializer_list<WPARAM> keys) {
+  PostMessageW(tray, TCTrayIcon::kCallbackMessage, 0, WM_RBUTTONUP);
+  HWND menu = WindowOf(L"#32768", pid, true);
+  if (!menu) return false;
+  for (WPARAM key : keys) {
+    PostMessageW(menu, WM_KEYDOWN, key, 0);
+    PostMessageW(menu, WM_KEYUP, key, 0xC0000001);
+  }
+  return WaitFor([&] { return !IsWindowVisible(menu); });
+}
+
+std::wstring UserValue(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
+  wchar_t value[128] = {};
+  GetPrivateProfileStringW(section, key, L"", value, 128, file.c_str());
+  return value;
+}
+
+bool Has(const CaughtRun& run, const std::wstring& fragment) {
+  return std::any_of(run.strings.begin(), run.strings.end(),
+                     [&](const std::wstring& s) { return s.find(fragment) != std::wstring::npos; });
+}
+
+}  // namespace
+
+TEST(TrayDemo, HideRestoreReskinSwitchLanguageAndCloseFromTheTray) {
+  TempFolder temp;
+  ScopedEnvironmentVariable appData(L"APPDATA", (temp.Path() + L"AppData").c_str());
+  CreateDirectoryW((temp.Path() + L"AppData").c_str(), nullptr);
+  const std::wstring userFolder = temp.Path() + L"AppData\\NRX 47xx Audio\\";
+  const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
+  CaughtRun demo;
+  std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 90000); });
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
+    }
+  } join{run};
+
+  HWND main = WaitForWindow(L"TAudioMainForm", 20000, true);
+  ASSERT_NE(main, nullptr);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  HWND tray = WindowOf(L"VelTrayIconWindow", pid, false);
+  ASSERT_NE(tray, nullptr);
+  struct CloseOnFailure {
+    HWND main;
+    ~CloseOnFailure() {
+      if (IsWindow(main)) PostMessageW(main, WM_CLOSE, 0, 0);
+    }
+  } closer{main};
+  SetForegroundWindow(main);
+  Sleep(1000);  // its first paint
+  const vel::WindowCapture graphite = vel::CaptureWindow(main);
+  KeepScreenshot(graphite, L"panel-skin-graphite");
+
+  // The close button (the Graphite skin puts it at 785, 12).
+  PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(792, 18));
+  PostMessageW(main, WM_LBUTTONUP, 0, MAKELPARAM(792, 18));
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
+  EXPECT_TRUE(IsWindow(main));
+  PostMessageW(tray, TCTrayIcon::kCallbackMessage, 0, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+
+  // Language, Skin, Plugin, Close: Skin > Ember (the first skin), then
+  // Language > Deutsch (the first language).
+  ASSERT_TRUE(ChooseFromTrayMenu(tray, pid, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}));
+  EXPECT_TRUE(WaitFor([&] { return UserValue(userFolder + L"AudioConfig.cfg", L"Skin", L"DefaultSkin") == L"Ember"; }));
+  ASSERT_TRUE(ChooseFromTrayMenu(tray, pid, {VK_DOWN, VK_RIGHT, VK_RETURN}));
+  EXPECT_TRUE(WaitFor(
+      [&] { return UserValue(userFolder + L"AudioConfig.cfg", L"Language", L"DefaultLanguage") == L"Deutsch"; }));
+  SetForegroundWindow(main);
+  Sleep(1000);
+  const vel::WindowCapture ember = vel::CaptureWindow(main);
+  EXPECT_NE(ember.pixels, graphite.pixels);
+  KeepScreenshot(ember, L"panel-skin-ember");
+
+  // Close: the last item.
+  ASSERT_TRUE(ChooseFromTrayMenu(tray, pid, {VK_UP, VK_RETURN}));
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(main); }, 20000));
+  run.join();
+  EXPECT_EQ(demo.exitCode, 0);
+  EXPECT_FALSE(Has(demo, L"Exception"));
+  EXPECT_NE(ReadFileBytes(userFolder + L"LastProfile.ini"), "");
+}

@@ -1,0 +1,57 @@
+// The demo build's start: after the main window come the About box, the LED
+// window and the hidden form, all hidden; WM_CLOSE to the hidden form sends
+// the panel to the tray, and the program still ends cleanly (the LED
+// window's worker is joined).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "support/testing/DebugCatch.h"
+#include "support/testing/StandInService.h"
+#include "support/testing/TestSupport.h"
+
+namespace {
+
+using namespace vel::testing;
+
+TEST(SecondaryFormsDemo, FormsFollowTheMainWindowAndTheHiddenFormsCloseGoesToTheTray) {
+  TempFolder temp;
+  ScopedEnvironmentVariable appData(L"APPDATA", (temp.Path() + L"AppData").c_str());
+  CreateDirectoryW((temp.Path() + L"AppData").c_str(), nullptr);
+  const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
+  CaughtRun demo;
+  std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 60000); });
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 30000, true);
+  ASSERT_NE(mainWindow, nullptr);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(mainWindow, &pid);
+  // The About box makes its window when first shown; the other two have
+  // windowed controls and so windows from the start.
+  HWND led = WaitForWindow(L"TLEDForm", 5000, false, pid);
+  EXPECT_NE(led, nullptr);
+  EXPECT_FALSE(led && IsWindowVisible(led));
+  HWND simple = WaitForWindow(L"TSimpleForm", 5000, false, pid);
+  ASSERT_NE(simple, nullptr);
+  EXPECT_FALSE(IsWindowVisible(simple));
+  wchar_t caption[128] = {};
+  GetWindowTextW(simple, caption, 128);
+  EXPECT_EQ(std::wstring(caption).rfind(L"SimpleForm (V", 0), 0u) << ToUtf8(caption);
+
+  SendMessageW(simple, WM_CLOSE, 0, 0);
+  bool inTray = false;
+  for (int i = 0; i < 100 && !inTray; ++i, Sleep(50))
+    inTray = IsIconic(mainWindow) || !IsWindowVisible(mainWindow);
+  EXPECT_TRUE(inTray);
+  PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+  run.join();
+  EXPECT_EQ(demo.exitCode, 0);
+  const auto simpleLine = std::find_if(demo.strings.begin(), demo.strings.end(), [](const std::wstring& s) {
+    return s.find(L"==> TSimpleForm::TSimpleForm") == 0;
+  });
+  EXPECT_NE(simpleLine, demo.strings.end());
+}
+
+}  // namespace

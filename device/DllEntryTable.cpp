@@ -50,21 +50,8 @@ int BindVendorLibrary(const wchar_t* fileName, DllEntryTable& table, HMODULE& li
   return Bind(fileName, table, library);
 }
 
-int BindVendorLibrary(const wchar_t* fileName, EffectDllEntryTable& table, HMODULE& library) {
+int BindVendorLibrary(const wchar_t* fileName, vel::effect::DllEntryTable& table, HMODULE& library) {
   return Bind(fileName, table, library);
-}
-
-namespace {
-HMODULE g_effectLibrary = nullptr;
-} // namespace
-
-EffectDllEntryTable& EffectDllEntries() {
-  static EffectDllEntryTable table;
-  return table;
-}
-
-int OpenEffectVendorLibrary(const wchar_t* fileName) {
-  return BindVendorLibrary(fileName, EffectDllEntries(), g_effectLibrary);
 }
 
 } // namespace vel
@@ -90,3 +77,14 @@ void ShowLastErrorBox() {
 
   vel::ShowMessageBox(nullptr, message, L"Error", MB_OK);
 }
+
+namespace vel::effect {
+
+DllEntryTable g_DllEntryTable;
+HMODULE g_hDllEntryLibrary = nullptr;
+
+int Open_DLLNX_UsbAudio47xx(const wchar_t* fileName) {
+  return vel::BindVendorLibrary(fileName, g_DllEntryTable, g_hDllEntryLibrary);
+}
+
+}  // namespace vel::effect

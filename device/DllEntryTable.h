@@ -2,10 +2,11 @@
 // The vendor device library reached through a table of function pointers.
 //
 // DllEntryTable: the control panel's table, one slot per export (116),
-// named after the export with the prefix "fn". EffectDllEntryTable: the
-// effect switcher's table, the same without DLLNX_WriteI2C_ByMode and
+// named after the export with the prefix "fn". vel::effect::DllEntryTable:
+// the effect switcher's table, the same without DLLNX_WriteI2C_ByMode and
 // DLLNX_ReadI2C_ByMode (114). Slots hold null until bound; a table may be
-// called through only after its binding returned 0.
+// called through only after its binding returned 0. Each program binds its
+// table with its Open_DLLNX_UsbAudio47xx; both run the one binder below.
 #include <windows.h>
 
 #include <cstddef>
@@ -54,14 +55,16 @@ struct DllEntryTable {
   VEL_VENDOR_EXPORTS(VEL_PANEL_SLOT_LAST)
 };
 
-struct EffectDllEntryTable {
+namespace vel::effect {
+struct DllEntryTable {
   VEL_VENDOR_EXPORTS(VEL_EFFECT_SLOT_MAIN)
   VEL_VENDOR_EXPORTS(VEL_EFFECT_SLOT_EQDB)
   VEL_VENDOR_EXPORTS(VEL_EFFECT_SLOT_LAST)
 };
+}  // namespace vel::effect
 
 static_assert(sizeof(DllEntryTable) == 116 * sizeof(void*));
-static_assert(sizeof(EffectDllEntryTable) == 114 * sizeof(void*));
+static_assert(sizeof(vel::effect::DllEntryTable) == 114 * sizeof(void*));
 
 // --- Binding lists ----------------------------------------------------------
 namespace vel {
@@ -82,11 +85,11 @@ namespace detail {
 #define VEL_PANEL_BINDING(name, slot, tables, kind) \
   VEL_TABLE_HAS_##tables##_Panel(VEL_BINDING_ENTRY(DllEntryTable, name))
 #define VEL_EFFECT_BINDING(name, slot, tables, kind) \
-  VEL_TABLE_HAS_##tables##_Effect(VEL_BINDING_ENTRY(EffectDllEntryTable, name))
+  VEL_TABLE_HAS_##tables##_Effect(VEL_BINDING_ENTRY(vel::effect::DllEntryTable, name))
 
 inline constexpr VendorExportBinding<DllEntryTable> kPanelBindings[] = {
     VEL_VENDOR_EXPORTS(VEL_PANEL_BINDING)};
-inline constexpr VendorExportBinding<EffectDllEntryTable> kEffectBindings[] = {
+inline constexpr VendorExportBinding<vel::effect::DllEntryTable> kEffectBindings[] = {
     VEL_VENDOR_EXPORTS(VEL_EFFECT_BINDING)};
 } // namespace detail
 
@@ -99,7 +102,7 @@ struct VendorBindingList<DllEntryTable> {
   static constexpr const auto& entries = detail::kPanelBindings;
 };
 template <>
-struct VendorBindingList<EffectDllEntryTable> {
+struct VendorBindingList<vel::effect::DllEntryTable> {
   static constexpr const auto& entries = detail::kEffectBindings;
 };
 
@@ -116,11 +119,8 @@ static_assert(std::size(detail::kEffectBindings) == 114);
 // table's binding list is the first one missing (logged as
 // "***** <name> *****\n" from export 3 on); later exports stay null.
 int BindVendorLibrary(const wchar_t* fileName, DllEntryTable& table, HMODULE& library);
-int BindVendorLibrary(const wchar_t* fileName, EffectDllEntryTable& table, HMODULE& library);
+int BindVendorLibrary(const wchar_t* fileName, vel::effect::DllEntryTable& table, HMODULE& library);
 
-// The effect switcher's process-wide table and its binding (114 exports).
-EffectDllEntryTable& EffectDllEntries();
-int OpenEffectVendorLibrary(const wchar_t* fileName);
 
 // --- Calls that fill an output ------------------------------------------------
 // The output is zeroed before the call, so a library that leaves it alone
@@ -151,3 +151,13 @@ int Open_DLLNX_UsbAudio47xx(const wchar_t* fileName);
 // captioned "Error": "error <code>: <system text>", the text empty when the
 // system has none for the code.
 void ShowLastErrorBox();
+
+namespace vel::effect {
+// The effect switcher's process-wide table and the handle of the library
+// bound into it.
+extern DllEntryTable g_DllEntryTable;
+extern HMODULE g_hDllEntryLibrary;
+// Binds vel::effect::g_DllEntryTable (114 exports; results as for the
+// control panel's, counted in this table's order).
+int Open_DLLNX_UsbAudio47xx(const wchar_t* fileName);
+}  // namespace vel::effect

@@ -108,7 +108,7 @@ TEST(VendorLibraryBinding, ResultsLogLinesAndSlotsByMissingExport) {
       FreeLibrary(library);
     }
     {
-      EffectDllEntryTable table;
+      vel::effect::DllEntryTable table;
       HMODULE library = nullptr;
       std::vector<std::wstring> lines;
       size_t boxes = 0;
@@ -154,7 +154,7 @@ TEST(VendorLibraryBinding, MissingFileShowsOneErrorBoxAndClearsTheTable) {
     EXPECT_TRUE(AllSlotsNull(table));
   }
   {
-    EffectDllEntryTable table;
+    vel::effect::DllEntryTable table;
     HMODULE library = nullptr;
     MessageBoxRecorder recorder;
     EXPECT_EQ(vel::BindVendorLibrary(absent.c_str(), table, library), 1);
@@ -193,10 +193,10 @@ TEST(VendorLibraryBinding, TableLayoutPutsTheDecibelSlotsBeforeTheLast) {
   EXPECT_EQ(offsetof(DllEntryTable, fnDLLNX_GetEQ_GainValueByGainIndex), 114 * p);
   EXPECT_EQ(offsetof(DllEntryTable, fnDLLNX_AudioCommand), 115 * p);
   // The effect switcher's table: the same without the two I2C-by-mode slots.
-  EXPECT_EQ(offsetof(EffectDllEntryTable, fnDLLNX_Read_I2C), 15 * p);
-  EXPECT_EQ(offsetof(EffectDllEntryTable, fnDLLNX_Config3D), 16 * p);
-  EXPECT_EQ(offsetof(EffectDllEntryTable, fnDLLNX_SetEQ_DB), 109 * p);
-  EXPECT_EQ(offsetof(EffectDllEntryTable, fnDLLNX_AudioCommand), 113 * p);
+  EXPECT_EQ(offsetof(vel::effect::DllEntryTable, fnDLLNX_Read_I2C), 15 * p);
+  EXPECT_EQ(offsetof(vel::effect::DllEntryTable, fnDLLNX_Config3D), 16 * p);
+  EXPECT_EQ(offsetof(vel::effect::DllEntryTable, fnDLLNX_SetEQ_DB), 109 * p);
+  EXPECT_EQ(offsetof(vel::effect::DllEntryTable, fnDLLNX_AudioCommand), 113 * p);
 
   // Binding order is the list's order.
   const auto& panel = vel::VendorBindingList<DllEntryTable>::entries;
@@ -204,7 +204,7 @@ TEST(VendorLibraryBinding, TableLayoutPutsTheDecibelSlotsBeforeTheLast) {
   EXPECT_STREQ(panel[16].name, "DLLNX_WriteI2C_ByMode");
   EXPECT_STREQ(panel[26].name, "DLLNX_SetEQ_DB");
   EXPECT_STREQ(panel[115].name, "DLLNX_AudioCommand");
-  const auto& effect = vel::VendorBindingList<EffectDllEntryTable>::entries;
+  const auto& effect = vel::VendorBindingList<vel::effect::DllEntryTable>::entries;
   EXPECT_STREQ(effect[16].name, "DLLNX_Config3D");
   EXPECT_STREQ(effect[113].name, "DLLNX_AudioCommand");
 }

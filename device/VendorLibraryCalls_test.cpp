@@ -42,7 +42,7 @@ class BoundTo : public ::testing::Test {
 };
 
 using PanelTable = BoundTo<DllEntryTable>;
-using EffectTable = BoundTo<EffectDllEntryTable>;
+using EffectTable = BoundTo<vel::effect::DllEntryTable>;
 
 TEST_F(PanelTable, LightingCallsReachTheLibraryWithTheirArguments) {
   struct Expected {
@@ -310,7 +310,7 @@ TEST(VendorLibStandinEnvironment, ConfigurationFileJournalFileAndControlEvents) 
   ScopedEnvironmentVariable e2(L"VEL_VENDORLIB_JOURNAL", journal.c_str());
   ScopedEnvironmentVariable e3(L"VEL_VENDORLIB_CONTROL", prefix);
 
-  EffectDllEntryTable table;
+  vel::effect::DllEntryTable table;
   HMODULE library = nullptr;
   ASSERT_EQ(vel::BindVendorLibrary(copy.c_str(), table, library), 0);
   EXPECT_EQ(table.fnDLLNX_SetActive_Device(0x0ABC, 0x1234), 0);

@@ -30,3 +30,22 @@ inline std::string Utf16(const std::wstring& text) {
 }
 
 }  // namespace vel::effect::testfiles
+
+#include "support/DeviceIdMgr.h"
+#include "support/testing/DeviceIdFixtures.h"
+
+namespace vel::effect::testfiles {
+
+// Loads `manager` with the named device-ID fixtures (in a section of a file
+// of `folder`); true when every entry was accepted.
+inline bool LoadFixtures(CDeviceIdMgr& manager, const vel::testing::TempFolder& folder,
+                         const std::vector<std::wstring>& names) {
+  static int serial = 0;
+  std::wstring text = L"[Ids]\r\n";
+  int n = 0;
+  for (const auto& name : names) text += std::to_wstring(++n) + L"=" + vel::testing::DeviceIdFixture(name) + L"\r\n";
+  const std::wstring file = folder.Write(L"ids" + std::to_wstring(++serial) + L".ini", Text(text));
+  return manager.Open(file, L"Ids") == 0 && manager.GetEntryCount() == names.size();
+}
+
+}  // namespace vel::effect::testfiles

@@ -88,7 +88,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   // 4.
   ReadInstallFolderName();
   // 5. The vendor library.
-  const int ret = vel::OpenEffectVendorLibrary(EffectFormEnv().vendorLibraryName.c_str());
+  const int ret = Open_DLLNX_UsbAudio47xx(EffectFormEnv().vendorLibraryName.c_str());
   m_bDllOpened = ret == 0;
   if (!m_bDllOpened) vel::LogFormat(L"***** Open_DLLNX_UsbAudio47xx, ret = %d *****", ret);
 }
@@ -169,12 +169,13 @@ void TMainForm::FormShow(TObject*) {
     vel::LogText(L"***** Open_DLLNX_UsbAudio47xx *****");
     return;
   }
-  const EffectDllEntryTable& library = vel::EffectDllEntries();
+  const DllEntryTable& library = g_DllEntryTable;
   // 6. The buffer is not read.
   wchar_t present[kVendorPresentDeviceChars] = {};
   ret = library.fnDLLNX_Search_Present_Device(present);
   if (ret != 0) vel::LogFormat(L"***** fnDLLNX_Search_Present_Device, ret = %d *****", ret);
   // 7. From here on the library reports arrivals and removals.
+  SetDeviceChangeWindow(Handle);
   ret = library.fnDLLNX_AutoInit_NRX_Usb(Handle, OnVendorDeviceChange);
   if (ret != 0) vel::LogFormat(L"***** fnDLLNX_SetOnDeviceChangeCallback, ret = %d *****", ret);
   // 8.
@@ -273,15 +274,23 @@ void TMainForm::OnImageButtonClick(TObject*, bool) {
 // The control panel asks the switcher to close; it then broadcasts nothing.
 void TMainForm::WndProc(TMessage& message) {
   if (m_uMsgEffectExit != 0 && message.Msg == m_uMsgEffectExit) SendMessageW(Handle, WM_CLOSE, 0, 0);
+  if (message.Msg == WM_VENDOR_DEVICE_CHANGE) {
+    const DWORD ids = static_cast<DWORD>(message.LParam);
+    VendorDeviceChanged(LOWORD(ids), HIWORD(ids), static_cast<UINT32>(message.WParam));
+    message.Result = 0;
+    return;
+  }
   TForm::WndProc(message);
 }
 
 // The file keeps the user's last mode; the device is left in mode 0.
 void TMainForm::FormDestroy(TObject*) {
+  // Reports that still arrive find no window and are dropped (logged).
+  if (HandleAllocated()) ForgetDeviceChangeWindow(Handle);
   if (m_bSecondInstance) return;  // the running instance's file and device stay as they are
   SaveLastEffect();
   if (!m_bDllOpened) return;
-  const int ret = vel::EffectDllEntries().fnDLLNX_SetEffect_Mode_Marlowen(EFFECT_MODE_NON);
+  const int ret = g_DllEntryTable.fnDLLNX_SetEffect_Mode_Marlowen(EFFECT_MODE_NON);
   if (ret != 0) vel::LogFormat(L"***** fnDLLNX_SetEffect_Mode_Marlowen, ret = %d *****", ret);
 }
 

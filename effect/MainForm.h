@@ -88,6 +88,8 @@ class TMainForm : public TForm, public IImageCheckBoxMouseEvent, public IImageBu
   // The device (MainFormDevice.cpp).
   bool SelectActiveDevice();
   int SetEffectMode(int mode);
+  // A device-change report of the vendor library, on the window thread.
+  void VendorDeviceChanged(WORD vid, WORD pid, UINT32 event);
 
   // Components of the form.
   TImage* MainFormImage = nullptr;
@@ -128,7 +130,18 @@ class TMainForm : public TForm, public IImageCheckBoxMouseEvent, public IImageBu
 // The window the vendor library's callback reaches (set by CreateForm).
 extern TMainForm* MainForm;
 
-// The callback handed to the vendor library with the window.
+// A device-change report carried to the window thread: wParam the event,
+// lParam the vendor ID (low word) and the product ID (high word).
+constexpr UINT WM_VENDOR_DEVICE_CHANGE = WM_APP + 0x147;
+
+// The window the callback posts its reports to (the one handed to the
+// library with it).
+void SetDeviceChangeWindow(HWND window);
+// Clears it when it is still `window`.
+void ForgetDeviceChangeWindow(HWND window);
+
+// The callback handed to the vendor library with the window: logs the report
+// and posts it to that window; returns 0.
 INT32 __stdcall OnVendorDeviceChange(UINT32 vid, UINT32 pid, UINT32 value3, UINT32 value4, UINT32 wParam,
                                      UINT32 lParam);
 

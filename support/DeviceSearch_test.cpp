@@ -11,6 +11,7 @@
 #include "support/DeviceIdMgr.h"
 #include "support/DeviceSearch.h"
 #include "support/testing/DeviceIdFixtures.h"
+#include "support/testing/PlantedDeviceNode.h"
 #include "support/testing/TestSupport.h"
 
 namespace vel {
@@ -165,77 +166,17 @@ TEST(DeviceApiTable, TheRealTableIsCurrentUnlessAnEmulatedDeviceIsActive) {
 namespace vel {
 namespace {
 
-// A device node created and registered through the platform's SetupAPI in
-// the test prefix, removed again at the end.
-class PlantedDeviceNode {
- public:
-  explicit PlantedDeviceNode(const std::vector<std::wstring>& hardwareIds) {
-    RemoveLeftovers();
-    static const GUID kMediaClass = {0x4D36E96C, 0xE325, 0x11CE,
-                                     {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
-    set_ = SetupDiCreateDeviceInfoList(&kMediaClass, nullptr);
-    if (set_ == INVALID_HANDLE_VALUE) return;
-    data_.cbSize = sizeof(data_);
-    if (!SetupDiCreateDeviceInfoW(set_, L"VELTESTAUDIO", &kMediaClass, L"Emulated 47xx node",
-                                  nullptr, DICD_GENERATE_ID, &data_)) {
-      error_ = GetLastError();
-      return;
-    }
-    std::wstring multi;
-    for (const auto& id : hardwareIds) multi += id + L'\0';
-    multi += L'\0';
-    if (!SetupDiSetDeviceRegistryPropertyW(set_, &data_, SPDRP_HARDWAREID,
-                                           reinterpret_cast<const BYTE*>(multi.data()),
-                                           static_cast<DWORD>(multi.size() * sizeof(wchar_t)))) {
-      error_ = GetLastError();
-      return;
-    }
-    if (!SetupDiRegisterDeviceInfo(set_, &data_, 0, nullptr, nullptr, nullptr)) {
-      error_ = GetLastError();
-      return;
-    }
-    registered_ = true;
-  }
-  ~PlantedDeviceNode() {
-    if (set_ == INVALID_HANDLE_VALUE) return;
-    if (registered_) SetupDiRemoveDevice(set_, &data_);
-    SetupDiDestroyDeviceInfoList(set_);
-  }
-  bool Registered() const { return registered_; }
-  DWORD Error() const { return error_; }
-
-  // Nodes of an earlier run that ended before removing its node.
-  static void RemoveLeftovers() {
-    HDEVINFO all = SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES);
-    if (all == INVALID_HANDLE_VALUE) return;
-    SP_DEVINFO_DATA data{sizeof(SP_DEVINFO_DATA)};
-    for (DWORD i = 0; SetupDiEnumDeviceInfo(all, i, &data); ++i) {
-      wchar_t id[200];
-      if (SetupDiGetDeviceInstanceIdW(all, &data, id, 200, nullptr) &&
-          _wcsnicmp(id, L"ROOT\\VELTESTAUDIO\\", 18) == 0)
-        SetupDiRemoveDevice(all, &data);
-    }
-    SetupDiDestroyDeviceInfoList(all);
-  }
-
- private:
-  HDEVINFO set_ = INVALID_HANDLE_VALUE;
-  SP_DEVINFO_DATA data_{};
-  bool registered_ = false;
-  DWORD error_ = 0;
-};
-
 TEST(DeviceSearchOnThePlatform, APlantedDeviceNodeIsFound) {
   SetCurrentDeviceApi(RealDeviceApi());
   LoadedManager ids;
-  PlantedDeviceNode::RemoveLeftovers();
+  testing::PlantedDeviceNode::RemoveLeftovers(L"VELTESTAUDIO");
   const std::wstring id = L"USB\\VID_1D9C&PID_47A5&REV_0100&MI_00";
   std::wstring found;
   EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate, ids.Get(),
                                 &found),
             0);
   {
-    PlantedDeviceNode node({id, L"USB\\VID_1D9C&PID_47A5&MI_00"});
+    testing::PlantedDeviceNode node(L"VELTESTAUDIO", {id, L"USB\\VID_1D9C&PID_47A5&MI_00"});
     ASSERT_TRUE(node.Registered()) << node.Error();
     EXPECT_EQ(SearchDevicePresent(&kAudioInterfaces, kAudioTemplate,
                                   ids.Get(), &found),

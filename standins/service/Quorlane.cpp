@@ -13,6 +13,8 @@
 //   --key K    key below HKLM\SOFTWARE with the command lines
 //              (default "NRX 47xx Software", 32-bit view)
 //   --mode M   normal | never-running | never-stops | reject-user-codes
+//   --env NAME=VALUE  an environment variable of the programs it starts
+//              (repeatable; tests name the stand-ins' journals this way)
 //
 // Every control code received is written to the log ("control <code>"). On
 // 193/196/177/180 the service starts the command line that the installer
@@ -35,6 +37,7 @@ struct Options {
   std::wstring log;
   std::wstring key = L"NRX 47xx Software";
   std::wstring mode = L"normal";
+  std::vector<std::wstring> environment;  // NAME=VALUE
 };
 
 Options g_options;
@@ -77,6 +80,7 @@ std::wstring OptionText() {
   std::wstring text = L" --name " + Quote(g_options.name) + L" --mode " + g_options.mode;
   text += L" --key " + Quote(g_options.key);
   text += L" --log " + Quote(g_options.log);
+  for (const std::wstring& variable : g_options.environment) text += L" --env " + Quote(variable);
   return text;
 }
 
@@ -96,6 +100,10 @@ bool ParseOptions(int argc, wchar_t** argv, int first) {
       if (!value(g_options.key)) return false;
     } else if (arg == L"--mode") {
       if (!value(g_options.mode)) return false;
+    } else if (arg == L"--env") {
+      std::wstring variable;
+      if (!value(variable) || variable.find(L'=') == std::wstring::npos || variable[0] == L'=') return false;
+      g_options.environment.push_back(variable);
     } else {
       return false;
     }
@@ -254,7 +262,7 @@ int Unregister() {
 
 int Usage() {
   std::fwprintf(stderr,
-                L"usage: Quorlane.exe /Service [--name N] [--log FILE] [--key K] [--mode M]\n"
+                L"usage: Quorlane.exe /Service [--name N] [--log FILE] [--key K] [--mode M] [--env NAME=VALUE]...\n"
                 L"       Quorlane.exe /Unregister [--name N]\n");
   return 2;
 }
@@ -269,6 +277,11 @@ int wmain(int argc, wchar_t** argv) {
   if (g_options.log.empty()) g_options.log = DefaultLogPath();
   if (registering) return Register();
   if (unregistering) return Unregister();
+  // The programs the service starts inherit these.
+  for (const std::wstring& variable : g_options.environment) {
+    const size_t equals = variable.find(L'=');
+    SetEnvironmentVariableW(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str());
+  }
 
   std::vector<wchar_t> name(g_options.name.begin(), g_options.name.end());
   name.push_back(L'\0');

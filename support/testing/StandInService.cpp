@@ -63,10 +63,11 @@ HWND WaitForWindow(const wchar_t* className, DWORD timeoutMs, bool visible, DWOR
 
 StandInService::StandInService(const std::wstring& name, const std::wstring& logFile,
                                const std::wstring& mode, const std::wstring& key,
-                               const std::wstring& program)
+                               const std::wstring& program, const std::vector<std::wstring>& environment)
     : name_(name), log_(logFile), program_(program) {
   std::wstring command = L"\"" + BinFolder() + program_ + L"\" /Service --name \"" + name + L"\" --log \"" +
                          logFile + L"\" --mode " + mode + L" --key \"" + key + L"\"";
+  for (const std::wstring& variable : environment) command += L" --env \"" + variable + L"\"";
   registered_ = RunAndWait(command) == 0;
 }
 

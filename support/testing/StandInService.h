@@ -25,11 +25,13 @@ class StandInService {
  public:
   // mode: normal | never-running | never-stops | reject-user-codes;
   // program: the service program below the bin folder (x64\Quorlane.exe
-  // for the 64-bit build).
+  // for the 64-bit build); environment: NAME=VALUE texts the programs it
+  // starts get.
   StandInService(const std::wstring& name, const std::wstring& logFile,
                  const std::wstring& mode = L"normal",
                  const std::wstring& key = L"NRX 47xx Software",
-                 const std::wstring& program = L"Quorlane.exe");
+                 const std::wstring& program = L"Quorlane.exe",
+                 const std::vector<std::wstring>& environment = {});
   ~StandInService();
   StandInService(const StandInService&) = delete;
   StandInService& operator=(const StandInService&) = delete;

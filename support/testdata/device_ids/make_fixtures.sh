@@ -17,6 +17,8 @@ entry() { printf '%s=%s\n' "$1" "$($make "$2")"; }
   entry UsbLower     'usb\vid_1d9c&pid_47xx&rev_0100&mi_00'
   entry UsbLowerX    'USB\VID_1D9C&PID_47xx&REV_0100&MI_00'
   entry Hid4701      'HID\VID_1D9C&PID_4701'
+  entry Hid48A5      'HID\VID_1D9C&PID_48A5'
+  entry CutPid       'USB\VID_1D9C&PID_4'
   entry Short        'A'
   entry Block8       'ABCDEFGH'
   # 1,015 characters: 1,016 enciphered bytes, a 1,356-character code (fits);

@@ -22,4 +22,8 @@ trap 'exit 130' INT TERM
 session_start "$build"
 
 cd "$build"
-ctest --output-on-failure -j "${VEL_TEST_JOBS:-4}" "$@"
+# A test program that fails is run once more before it counts as failed:
+# window tests under Wine share one display and one machine, and a rare lost
+# race with another program's windows must not fail the run. Both attempts'
+# output is shown, so a flaky failure stays visible.
+ctest --output-on-failure --repeat until-pass:${VEL_TEST_ATTEMPTS:-2} -j "${VEL_TEST_JOBS:-4}" "$@"

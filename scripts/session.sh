@@ -2,24 +2,14 @@
 # one run, both stopped by session_stop.
 #   session_start <build-dir>   (WINEPREFIX must be set)
 
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
 session_start() {
   local build="$1"
   VEL_STARTED_XVFB=""
   if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-    local n
-    for n in $(seq 91 140); do
-      if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$build/xvfb.log" 2>&1 &
-        VEL_STARTED_XVFB=$!
-        export DISPLAY=":$n"
-        local i
-        for i in $(seq 1 50); do
-          xdpyinfo >/dev/null 2>&1 && break
-          sleep 0.1
-        done
-        break
-      fi
-    done
+    vel_start_xvfb "$build" || return 1
+    VEL_STARTED_XVFB=$VEL_XVFB_PID
   fi
   "$(dirname "${BASH_SOURCE[0]}")/wine-prefix" "$WINEPREFIX"
   # A server left over from an interrupted run of this prefix goes first.

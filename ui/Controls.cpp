@@ -359,7 +359,13 @@ void TWinControl::CreateWnd() {
   HWND h = CreateWindowExW(params.exStyle, params.windowClass.c_str(), caption_.c_str(), params.style, params.x,
                            params.y, params.width, params.height, params.parent, params.id, vel::ModuleInstance(),
                            ownClass ? this : nullptr);
-  if (!h) throw vel::PlatformError(L"Error creating window of class " + params.windowClass);
+  if (!h) {
+    // The system's reason (no window class, no desktop or display, out of
+    // handles) tells these apart.
+    const DWORD error = GetLastError();
+    throw vel::PlatformError(L"Error creating window of class " + params.windowClass + L" (error " +
+                             std::to_wstring(error) + L")");
+  }
   if (!ownClass) {
     handle_ = h;
     SetPropW(h, kControlProp, this);

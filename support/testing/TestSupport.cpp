@@ -76,14 +76,43 @@ TempFolder::TempFolder() {
   }
 }
 
+namespace {
+
+// Removes a folder and everything below it, in the extended-length form so
+// that deep trees go too. It only ever descends into the folder it was given
+// (links are removed, not followed), so a long path can never make it clear
+// some other folder.
+void RemoveTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      const bool isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !isLink) {
+        RemoveTree(path);
+      } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveDirectoryW(path.c_str());
+      } else {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+      }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+  }
+  SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
 TempFolder::~TempFolder() {
-  std::wstring from = path_.substr(0, path_.size() - 1);
-  from.push_back(L'\0'); // double terminated
-  SHFILEOPSTRUCTW op = {};
-  op.wFunc = FO_DELETE;
-  op.pFrom = from.c_str();
-  op.fFlags = FOF_NO_UI;
-  SHFileOperationW(&op);
+  std::wstring folder = path_.substr(0, path_.size() - 1);
+  // A temp folder is always an absolute drive path; anything else is left alone.
+  if (folder.size() < 4 || folder[1] != L':') return;
+  RemoveTree(L"\\\\?\\" + folder);
 }
 
 std::wstring TempFolder::Write(const std::wstring& name, const std::string& bytes) const {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "panel/PanelWindow_testing.h"
 #include "panel/appearance/SkinTestFiles.h"
 #include "support/testing/TestSupport.h"
 #include "ui/SysUtils.h"
@@ -398,8 +399,7 @@ class DragTest : public DispatchTest {
   void Post(UINT msg, int x, int y) {
     POINT screen = form_->ClientToScreen(POINT{x, y});
     cursor_ = screen;
-    PostMessageW(form_->Handle, msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
-    Application->ProcessMessages();
+    testing_window::PostPointerMessage(form_->Handle, msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, POINT{x, y});
   }
   void SetUpCursor() {
     MainFormEnv().cursorPos = [this] { return cursor_; };

@@ -7,24 +7,9 @@
 
 #include "support/DeviceIdMgr.h"
 #include "support/DeviceSearch.h"
+#include "support/HardwareIdNumbers.h"
 
 namespace vel::panel {
-
-namespace {
-
-// The four characters after the first of the two markers, parsed; 0 when
-// neither marker is in the text. A text that ends sooner gives what is left.
-WORD IdAfter(const std::wstring& text, const wchar_t* marker, const wchar_t* otherMarker) {
-  size_t at = text.find(marker);
-  if (at == std::wstring::npos) at = text.find(otherMarker);
-  if (at == std::wstring::npos) return 0;
-  const size_t start = at + std::wcslen(marker);
-  std::wstring digits = text.substr(start, 4);
-  long value = std::wcstol(digits.c_str(), nullptr, 16);
-  return static_cast<WORD>(value);
-}
-
-}  // namespace
 
 void ParseVidPid(const wchar_t* text, WORD* vid, WORD* pid) {
   if (vid) *vid = 0;
@@ -32,8 +17,12 @@ void ParseVidPid(const wchar_t* text, WORD* vid, WORD* pid) {
   if (!text) return;
   const std::wstring s(text);
   if (s.find(L"VID_") == std::wstring::npos && s.find(L"Vid_") == std::wstring::npos) return;
-  if (vid) *vid = IdAfter(s, L"VID_", L"Vid_");
-  if (pid) *pid = IdAfter(s, L"PID_", L"Pid_");
+  // Each ID after its upper-case marker, else after the mixed-case one.
+  auto idAfter = [&](const wchar_t* marker, const wchar_t* otherMarker) {
+    return vel::HexNumberAfter(s, s.find(marker) != std::wstring::npos ? marker : otherMarker);
+  };
+  if (vid) *vid = idAfter(L"VID_", L"Vid_");
+  if (pid) *pid = idAfter(L"PID_", L"Pid_");
 }
 
 std::wstring ThroughDeviceIdBuffer(const std::wstring& text) {

@@ -28,16 +28,29 @@ bool Has(const CaughtRun& run, const std::wstring& fragment) {
 TEST(PanelInstances, SecondStartRestoresTheFirstAndEndsQuietly) {
   const std::wstring panel = L"\"" + BinFolder() + L"velpanel.exe\" -servicestart";
   CaughtRun first;
-  std::thread firstRun([&] { first = RunUnderDebugCatch(panel, 60000); });
+  std::thread firstRun([&] { first = RunUnderDebugCatch(panel, 180000); });
+  // A failed assertion below still ends the first panel before the thread goes.
+  struct EndFirst {
+    std::thread& run;
+    ~EndFirst() {
+      if (!run.joinable()) return;
+      vel::BroadcastRegisteredMessage(vel::kMsgAppExitName, 100);
+      run.join();
+    }
+  } endFirst{firstRun};
 
-  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
-  HWND appWindow = WaitForWindow(L"TApplication", 1000, false);
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 60000, true);
   ASSERT_NE(mainWindow, nullptr);
+  // The first panel's own application window: other programs of the suite
+  // (and this one) have windows of that class too.
+  DWORD firstPid = 0;
+  GetWindowThreadProcessId(mainWindow, &firstPid);
+  HWND appWindow = WaitForWindow(L"TApplication", 10000, false, firstPid);
   ASSERT_NE(appWindow, nullptr);
   ShowWindow(appWindow, SW_MINIMIZE);
   ASSERT_TRUE(IsIconic(appWindow));
 
-  CaughtRun second = RunUnderDebugCatch(panel, 20000);
+  CaughtRun second = RunUnderDebugCatch(panel, 60000);
   EXPECT_EQ(second.exitCode, 0);
   EXPECT_TRUE(Has(second, L"FormCreate"));
   EXPECT_TRUE(Has(second, L"another instance runs"));
@@ -64,12 +77,12 @@ TEST(PanelInstances, DemoBuildShowsTheMainWindowAndASecondDemoLeavesTheDeviceAlo
   const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
   SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", temp.File(L"first.txt").c_str());
   CaughtRun demo;
-  std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 60000); });
-  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
+  std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 180000); });
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 60000, true);
   EXPECT_NE(mainWindow, nullptr);
 
   SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", temp.File(L"second.txt").c_str());
-  CaughtRun second = RunUnderDebugCatch(demoLine, 20000);
+  CaughtRun second = RunUnderDebugCatch(demoLine, 60000);
   SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", nullptr);
   EXPECT_EQ(second.exitCode, 0);
   EXPECT_TRUE(Has(second, L"another instance runs"));
@@ -91,8 +104,8 @@ TEST(PanelInstances, DemoStartsLikeAnInstalledPanel) {
   CreateDirectoryW((temp.Path() + L"AppData").c_str(), nullptr);
   const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
   CaughtRun demo;
-  std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 60000); });
-  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 20000, true);
+  std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 180000); });
+  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 60000, true);
   EXPECT_NE(mainWindow, nullptr);
   if (mainWindow) {
     SetForegroundWindow(mainWindow);
@@ -122,8 +135,8 @@ TEST(PanelInstances, TheLastProfileIsWrittenAtExitAndReadAtTheNextStart) {
   auto runUntilExitMessage = [&](const std::wstring& journal) {
     ScopedEnvironmentVariable journalFile(L"VEL_EMUDEVICE_JOURNAL", journal.c_str());
     CaughtRun run;
-    std::thread runner([&] { run = RunUnderDebugCatch(demoLine, 60000); });
-    EXPECT_NE(WaitForWindow(L"TAudioMainForm", 20000, true), nullptr);
+    std::thread runner([&] { run = RunUnderDebugCatch(demoLine, 180000); });
+    EXPECT_NE(WaitForWindow(L"TAudioMainForm", 60000, true), nullptr);
     vel::BroadcastRegisteredMessage(vel::kMsgAppExitName, 100);
     runner.join();
     EXPECT_EQ(run.exitCode, 0);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,38 @@ inline void SendDeviceChange(HWND window, WPARAM event, const GUID& classGuid, c
   SendMessageW(window, WM_DEVICECHANGE, event, (LPARAM)broadcast.bytes.data());
 }
 
+// Posts a mouse message at a client point of `window` and lets the
+// application's loop (and with it the hook and the controls) handle it.
+//
+// The test is the only pointer: the moves that the display itself sends
+// meanwhile (the X server's pointer entering the window as other programs'
+// windows come and go, the move Wine sends after a capture ends, any move
+// routed to the window while it holds the capture) reach neither the hook nor
+// the controls. Such a move would run a drag again at the test's cursor and
+// write the same values to the device a second time. Every other message
+// passes as it is, presses and releases the test posted to other windows too.
+inline void PostPointerMessage(HWND window, UINT msg, WPARAM wParam, POINT client) {
+  const LPARAM lParam = MAKELPARAM(client.x, client.y);
+  PostMessageW(window, msg, wParam, lParam);
+  struct HookBack {
+    std::function<void(MSG&, bool&)> hook = Application->OnMessage;
+    ~HookBack() { Application->OnMessage = hook; }
+  } saved;
+  bool posted = false;
+  Application->OnMessage = [&](MSG& m, bool& handled) {
+    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
+      const bool ours = !posted && m.hwnd == window && m.message == msg && m.wParam == wParam && m.lParam == lParam;
+      if (!ours) {
+        handled = true;
+        return;
+      }
+      posted = true;
+    }
+    if (saved.hook) saved.hook(m, handled);
+  };
+  Application->ProcessMessages();
+}
+
 // Dresses a started main window as a user sees it: the hot-plug timer
 // stopped, `skin` and `language` loaded and applied, the current page and the
 // window shown.
@@ -69,8 +102,7 @@ class WindowPointer {
   // down in every message but the release.
   void Post(UINT msg, int x, int y) {
     cursor_ = form_->ClientToScreen(POINT{x, y});
-    PostMessageW(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
-    Application->ProcessMessages();
+    PostPointerMessage(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, POINT{x, y});
   }
   // The centre of a visible control.
   POINT CentreOf(const wchar_t* name) {

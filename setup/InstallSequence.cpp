@@ -8,6 +8,7 @@
 #include "support/DeviceApi.h"
 #include "support/DeviceIdMgr.h"
 #include "support/DeviceSearch.h"
+#include "support/HardwareIdNumbers.h"
 #include "support/LogSink.h"
 #include "support/MessageBoxSeam.h"
 #include "support/RegisteredMessages.h"
@@ -27,14 +28,6 @@ DWORD QueryServiceState(const std::wstring& name) {
   }
   CloseServiceHandle(manager);
   return state;
-}
-
-// The four hexadecimal digits after `marker` ("VID_", "PID_"), 0 when missing.
-WORD HexAfter(const std::wstring& text, const wchar_t* marker) {
-  size_t at = text.find(marker);
-  if (at == std::wstring::npos) return 0;
-  std::wstring digits = text.substr(at + wcslen(marker), 4);
-  return static_cast<WORD>(wcstoul(digits.c_str(), nullptr, 16));
 }
 
 } // namespace
@@ -76,7 +69,7 @@ std::wstring InstallSequence::ProbeName() const {
       !SearchDevicePresent(&kHidClassGuid, kHidHardwareIdTemplate, *inputs_.usbIds, &found) || found.empty())
     return L"";
   wchar_t name[64];
-  swprintf(name, 64, L"\\\\.\\Class#Pellusk&%.4X&%.4X", HexAfter(found, L"VID_"), HexAfter(found, L"PID_"));
+  swprintf(name, 64, L"\\\\.\\Class#Pellusk&%.4X&%.4X", HexNumberAfter(found, L"VID_"), HexNumberAfter(found, L"PID_"));
   return name;
 }
 

@@ -14,6 +14,7 @@
 
 #include "device/FilterDriver.h"
 #include "panel/AudioMainForm.h"
+#include "panel/PanelWindow_testing.h"
 #include "panel/microphone/Microphone.h"
 #include "standins/emudevice/EmulatedDevice.h"
 #include "support/testing/TestSupport.h"
@@ -67,8 +68,7 @@ class MicrophonePageTest : public ::testing::Test {
   }
   void Post(UINT msg, POINT p) {
     cursor_ = form_->ClientToScreen(p);
-    PostMessageW(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(p.x, p.y));
-    Application->ProcessMessages();
+    testing_window::PostPointerMessage(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, p);
   }
   void Click(const wchar_t* name) {
     POINT p = Centre(name);

@@ -15,6 +15,7 @@
 
 #include "device/FilterDriver.h"
 #include "panel/AudioMainForm.h"
+#include "panel/PanelWindow_testing.h"
 #include "panel/surround/Surround.h"
 #include "standins/emudevice/EmulatedDevice.h"
 #include "support/testing/TestSupport.h"
@@ -69,8 +70,7 @@ class SurroundWindowTest : public ::testing::Test {
   // (and with it the message hook) handle it.
   void Post(UINT msg, POINT at) {
     cursor_ = form_->ClientToScreen(at);
-    PostMessageW(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(at.x, at.y));
-    Application->ProcessMessages();
+    testing_window::PostPointerMessage(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
   }
   void Click(const wchar_t* control) {
     TControl* c = form_->Component<TControl>(control);

@@ -9,12 +9,15 @@
 #include <thread>
 
 #include "panel/MainFormRules.h"
+#include "panel/PanelDemo_testing.h"
 #include "support/testing/DebugCatch.h"
 #include "support/testing/StandInService.h"
 #include "support/testing/TestSupport.h"
 #include "ui/testing/Screenshot.h"
 
 using namespace vel::testing;
+using vel::panel::testing_demo::DemoRun;
+using vel::panel::testing_demo::DemoUser;
 
 namespace {
 
@@ -72,24 +75,22 @@ TEST(PanelInstances, SecondStartRestoresTheFirstAndEndsQuietly) {
 // The demo build journals every call into the emulated device: the first
 // panel's start-up reaches the device, a second one started beside it does not.
 TEST(PanelInstances, DemoBuildShowsTheMainWindowAndASecondDemoLeavesTheDeviceAlone) {
-  TempFolder temp;
-  ScopedEnvironmentVariable appData(L"APPDATA", temp.Path().c_str());  // the demos' per-user files stay here
-  const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
+  DemoUser user;  // the demos' per-user files stay here
+  TempFolder& temp = user.temp;
   SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", temp.File(L"first.txt").c_str());
-  CaughtRun demo;
-  std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 180000); });
-  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 60000, true);
+  DemoRun run(180000);
+  HWND mainWindow = DemoRun::WaitForMainWindow(60000);
   EXPECT_NE(mainWindow, nullptr);
 
   SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", temp.File(L"second.txt").c_str());
-  CaughtRun second = RunUnderDebugCatch(demoLine, 60000);
+  CaughtRun second = RunUnderDebugCatch(DemoRun::CommandLine(), 60000);
   SetEnvironmentVariableW(L"VEL_EMUDEVICE_JOURNAL", nullptr);
   EXPECT_EQ(second.exitCode, 0);
   EXPECT_TRUE(Has(second, L"another instance runs"));
   EXPECT_EQ(ReadFileBytes(temp.File(L"second.txt")), "");
 
   if (mainWindow) PostMessageW(mainWindow, WM_CLOSE, 0, 0);
-  run.join();
+  const CaughtRun& demo = run.Join();
   EXPECT_EQ(demo.exitCode, 0);
   EXPECT_TRUE(Has(demo, L"FormCreate"));
   EXPECT_NE(ReadFileBytes(temp.File(L"first.txt")), "");
@@ -99,13 +100,9 @@ TEST(PanelInstances, DemoBuildShowsTheMainWindowAndASecondDemoLeavesTheDeviceAlo
 // package as the installer does, so the panel starts in the package's
 // language and skin with its presets.
 TEST(PanelInstances, DemoStartsLikeAnInstalledPanel) {
-  TempFolder temp;
-  ScopedEnvironmentVariable appData(L"APPDATA", (temp.Path() + L"AppData").c_str());
-  CreateDirectoryW((temp.Path() + L"AppData").c_str(), nullptr);
-  const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
-  CaughtRun demo;
-  std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 180000); });
-  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 60000, true);
+  DemoUser user;
+  DemoRun run(180000);
+  HWND mainWindow = DemoRun::WaitForMainWindow(60000);
   EXPECT_NE(mainWindow, nullptr);
   if (mainWindow) {
     SetForegroundWindow(mainWindow);
@@ -113,9 +110,9 @@ TEST(PanelInstances, DemoStartsLikeAnInstalledPanel) {
     KeepScreenshot(mainWindow, L"panel-demo-start");
     PostMessageW(mainWindow, WM_CLOSE, 0, 0);
   }
-  run.join();
+  const CaughtRun& demo = run.Join();
   EXPECT_EQ(demo.exitCode, 0);
-  const std::wstring userFolder = temp.Path() + L"AppData\\NRX 47xx Audio\\";
+  const std::wstring userFolder = user.appData + L"\\NRX 47xx Audio\\";
   EXPECT_NE(ReadFileBytes(userFolder + L"AudioConfig.cfg"), "");
   EXPECT_EQ(ReadFileBytes(userFolder + L"DefaultProfile.ini"), ReadFileBytes(BinFolder() + L"DefaultProfile.ini"));
   EXPECT_FALSE(Has(demo, L"No language chosen"));
@@ -127,18 +124,15 @@ TEST(PanelInstances, DemoStartsLikeAnInstalledPanel) {
 // The last profile: the installer's exit message makes the demo panel write
 // it, and the next start reads it back and sends it to the device.
 TEST(PanelInstances, TheLastProfileIsWrittenAtExitAndReadAtTheNextStart) {
-  TempFolder temp;
-  ScopedEnvironmentVariable appData(L"APPDATA", (temp.Path() + L"AppData").c_str());
-  CreateDirectoryW((temp.Path() + L"AppData").c_str(), nullptr);
-  const std::wstring profile = temp.Path() + L"AppData\\NRX 47xx Audio\\LastProfile.ini";  // [Install] InstallFolderName
-  const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
+  DemoUser user;
+  TempFolder& temp = user.temp;
+  const std::wstring profile = user.appData + L"\\NRX 47xx Audio\\LastProfile.ini";  // [Install] InstallFolderName
   auto runUntilExitMessage = [&](const std::wstring& journal) {
     ScopedEnvironmentVariable journalFile(L"VEL_EMUDEVICE_JOURNAL", journal.c_str());
-    CaughtRun run;
-    std::thread runner([&] { run = RunUnderDebugCatch(demoLine, 180000); });
-    EXPECT_NE(WaitForWindow(L"TAudioMainForm", 60000, true), nullptr);
+    DemoRun runner(180000);
+    EXPECT_NE(DemoRun::WaitForMainWindow(60000), nullptr);
     vel::BroadcastRegisteredMessage(vel::kMsgAppExitName, 100);
-    runner.join();
+    CaughtRun run = runner.Join();
     EXPECT_EQ(run.exitCode, 0);
     return run;
   };

@@ -11,10 +11,13 @@
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "device/FilterDriver.h"
 #include "panel/AudioMainForm.h"
+#include "standins/emudevice/EmulatedDevice.h"
 #include "support/testing/TestSupport.h"
 
 namespace vel::panel::testing_window {
@@ -122,6 +125,49 @@ class WindowPointer {
  private:
   TAudioMainForm*& form_;
   POINT& cursor_;
+};
+
+// A test of the real main window started on the sample package with the
+// emulated 47xx device, the pointer the test's own.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static constexpr WORD kVid = 0xF47C, kPid = 0x47C1;  // the sample package's device
+
+  // The package's device beside foreign HID interfaces, ready before the
+  // window starts.
+  void PlugSampleDevice() {
+    device_.AddForeignHidInterfaces();
+    device_.Add47xx(kVid, kPid);
+    device_.Activate();
+  }
+  // Starts the window on the package beside the tests. A per-user folder of
+  // the test's own: no profile of another run reaches the window, and the one
+  // its exit writes goes with the test.
+  void StartWindow() {
+    appData_ = std::make_unique<testing::ScopedEnvironmentVariable>(
+        L"APPDATA", userRoot_.Path().substr(0, userRoot_.Path().size() - 1).c_str());
+    MainFormEnv().exePath = [] { return testing::BinFolder() + L"velpanel.exe"; };
+    MainFormEnv().cursorPos = [this] { return cursor_; };
+    form_ = New<TAudioMainForm>(nullptr);
+  }
+  // Frees the window and what its start set up; every handle it opened on
+  // the device must be closed by then.
+  void EndWindow() {
+    if (form_) form_->Free();
+    form_ = nullptr;
+    ResetMainFormEnv();
+    Application->OnMessage = nullptr;
+    vel::ForgetFilterDevice();
+    EXPECT_EQ(device_.OpenHandleCount(), 0);
+  }
+
+  velemu::EmulatedDevice device_;
+  testing::TempFolder userRoot_;
+  std::unique_ptr<testing::ScopedEnvironmentVariable> appData_;
+  testing::MessageBoxRecorder boxes_;
+  POINT cursor_{0, 0};
+  TAudioMainForm* form_ = nullptr;
+  WindowPointer pointer_{form_, cursor_};
 };
 
 }  // namespace vel::panel::testing_window

@@ -18,13 +18,7 @@
 namespace vel::panel {
 namespace {
 
-std::string Narrow(const std::wstring& text) {
-  int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(n, '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
-  out.resize(n - 1);
-  return out;
-}
+using testing::ToAnsi;
 
 // Splits and parses one value as the loader does.
 LabelTextRecord Parse(const std::wstring& value, int sectionPage, int oldVersion = 0) {
@@ -175,13 +169,13 @@ class LanguageFileTest : public ::testing::Test {
  protected:
   // Writes an 8-bit Language.ini (system code page) and returns its 8-bit path.
   std::string Write8(const std::wstring& text) {
-    return Narrow(folder_.Write(NextFile(), Narrow(text)));
+    return ToAnsi(folder_.Write(NextFile(), ToAnsi(text)));
   }
   // Writes a UTF-16LE Language.ini with a byte-order mark.
   std::string Write16(const std::wstring& text) {
     std::string bytes = "\xFF\xFE";
     bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-    return Narrow(folder_.Write(NextFile(), bytes));
+    return ToAnsi(folder_.Write(NextFile(), bytes));
   }
 
   // A new file each time: the system caches the profile file it read last.
@@ -192,7 +186,7 @@ class LanguageFileTest : public ::testing::Test {
 };
 
 TEST_F(LanguageFileTest, SampleLanguagesEightBitAndUtf16) {
-  const std::string bin = Narrow(testing::BinFolder());
+  const std::string bin = ToAnsi(testing::BinFolder());
   // English (8-bit) and Deutsch (UTF-16LE with a byte-order mark).
   const struct {
     const wchar_t* language;
@@ -206,7 +200,7 @@ TEST_F(LanguageFileTest, SampleLanguagesEightBitAndUtf16) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::ToUtf8(c.language));
     std::string path = LanguageFilePath(bin, L"Language", L"", c.language);
-    EXPECT_EQ(path, bin + "Language\\" + Narrow(c.language) + "\\Language.ini");
+    EXPECT_EQ(path, bin + "Language\\" + ToAnsi(c.language) + "\\Language.ini");
     auto texts = std::make_unique<LanguageTexts>();
     ReadLanguageFile(path, 0, nullptr, *texts);
     EXPECT_EQ(texts->global.colorUp, 14999772);
@@ -261,7 +255,7 @@ TEST_F(LanguageFileTest, MissingGlobalFontAndKeysGiveNoneAndHiddenLabels) {
   EXPECT_STREQ(texts->records[0].text, L"");
 
   // A missing file reads like an empty one.
-  ReadLanguageFile(Narrow(folder_.File(L"none\\Language.ini")), 0, nullptr, *texts);
+  ReadLanguageFile(ToAnsi(folder_.File(L"none\\Language.ini")), 0, nullptr, *texts);
   EXPECT_STREQ(texts->records[19].text, L"");
   EXPECT_EQ(texts->global.fontSize, -1);
 }

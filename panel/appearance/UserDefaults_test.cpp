@@ -15,13 +15,7 @@
 namespace vel::panel {
 namespace {
 
-std::string Narrow(const std::wstring& text) {
-  int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(n, '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
-  out.resize(n - 1);
-  return out;
-}
+using testing::ToAnsi;
 
 // APPDATA pointed at a temporary folder for the test's lifetime.
 class UserDefaultsTest : public ::testing::Test {
@@ -46,7 +40,7 @@ class UserDefaultsTest : public ::testing::Test {
 };
 
 TEST_F(UserDefaultsTest, ReadsBothNamesFromThePerUserFile) {
-  EXPECT_EQ(UserDefaultsPath(L"VelProfiles"), Narrow(tmp_.Path() + L"AppData\\VelProfiles\\AudioConfig.cfg"));
+  EXPECT_EQ(UserDefaultsPath(L"VelProfiles"), ToAnsi(tmp_.Path() + L"AppData\\VelProfiles\\AudioConfig.cfg"));
   WriteUserFile(L"[Language]\r\nDefaultLanguage=English\r\n[Skin]\r\nDefaultSkin=Ember\r\n");
   wchar_t language[128] = L"before", skin[128] = L"before";
   ReadUserDefaultsFrom(L"VelProfiles", language, skin);
@@ -88,7 +82,7 @@ TEST_F(UserDefaultsTest, FirstListedLanguageFolderWhenNoneIsChosen) {
                               L"Prog\\Language\\1366x768\\Espanol\\Language.ini"})
     tmp_.Write(name, "[Main]\r\n");
   tmp_.Write(L"Prog\\Language\\Alpha.txt", "not a folder");
-  const std::string exeDir = Narrow(tmp_.Path() + L"Prog\\");
+  const std::string exeDir = ToAnsi(tmp_.Path() + L"Prog\\");
 
   EXPECT_EQ(ListSubFolders(tmp_.Path() + L"Prog\\Language\\"),
             (std::vector<std::wstring>{L"1366x768", L"deutsch", L"English"}));
@@ -123,7 +117,7 @@ TEST_F(UserDefaultsTest, SkinAndLanguageFallbacksListFoldersAlike) {
     tmp_.Write(std::wstring(L"Prog\\Skin\\") + name + L"\\SkinSetting.ini", "[Main]\r\n");
     tmp_.Write(std::wstring(L"Prog\\Language\\") + name + L"\\Language.ini", "[Main]\r\n");
   }
-  const std::string exeDir = Narrow(tmp_.Path() + L"Prog\\");
+  const std::string exeDir = ToAnsi(tmp_.Path() + L"Prog\\");
   const std::vector<std::wstring> listed = ListSubFolders(tmp_.Path() + L"Prog\\Skin\\");
   ASSERT_EQ(listed.size(), 4u);
   EXPECT_EQ(listed.front(), L"ab");  // where a character-by-character order would put "a-c"

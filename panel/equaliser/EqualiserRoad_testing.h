@@ -65,6 +65,11 @@ inline std::vector<std::wstring> Road(const velemu::EmulatedDevice& device, uint
   return road;
 }
 
+using Lines = std::vector<std::wstring>;
+// A road's first step and the last two of an operation on a handle of its own.
+inline const Lines kOpen = {L"open"};
+inline const Lines kEnd = {L"empty", L"close"};
+
 // The reports of one register write: "select r", "data v".
 inline std::vector<std::wstring> Write(unsigned reg, unsigned value) {
   return {L"select " + Hex2(reg), L"data " + Hex2(value)};

@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "support/testing/DebugCatch.h"
-#include "support/testing/StandInService.h"
-#include "support/testing/TestSupport.h"
+#include "panel/PanelDemo_testing.h"
 
 namespace {
 
 using namespace vel::testing;
+using vel::panel::testing_demo::DemoRun;
+using vel::panel::testing_demo::DemoUser;
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -33,19 +33,15 @@ std::vector<std::string> LinesOf(const std::string& text) {
 }
 
 TEST(LEDDemo, StartSendsThePaletteAndTheEndTurnsTheLEDOff) {
-  TempFolder temp;
-  ScopedEnvironmentVariable appData(L"APPDATA", (temp.Path() + L"AppData").c_str());
-  CreateDirectoryW((temp.Path() + L"AppData").c_str(), nullptr);
-  ScopedEnvironmentVariable journal(L"VEL_VENDORLIB_JOURNAL", temp.File(L"vendorlib.txt").c_str());
-  const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
-  CaughtRun demo;
-  std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 60000); });
-  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 30000, true);
+  DemoUser user;
+  ScopedEnvironmentVariable journal(L"VEL_VENDORLIB_JOURNAL", user.temp.File(L"vendorlib.txt").c_str());
+  DemoRun run(60000);
+  HWND mainWindow = DemoRun::WaitForMainWindow(30000);
   EXPECT_NE(mainWindow, nullptr);
   if (mainWindow) PostMessageW(mainWindow, WM_CLOSE, 0, 0);
-  run.join();
+  const CaughtRun& demo = run.Join();
   EXPECT_EQ(demo.exitCode, 0);
-  const std::vector<std::string> calls = LinesOf(ReadFileBytes(temp.File(L"vendorlib.txt")));
+  const std::vector<std::string> calls = LinesOf(ReadFileBytes(user.temp.File(L"vendorlib.txt")));
   ASSERT_GE(calls.size(), 9u);
   EXPECT_EQ(calls.front().rfind("DLLNX_SetRGB_Step(58, 7, 50)", 0), 0u) << calls.front();
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(),

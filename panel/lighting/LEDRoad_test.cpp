@@ -34,45 +34,27 @@ using testing_led::Lines;
 using testing_led::WaitFor;
 using ::testing::ElementsAre;
 
-constexpr WORD kVid = 0xF47C, kPid = 0x47C1;  // the sample package's device
 const wchar_t kRemovedPath[] =
     L"\\\\?\\HID#VID_F47C&PID_47C1&MI_03#7&2F3C4A10&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 
-class LEDRoadTest : public ::testing::Test {
+class LEDRoadTest : public testing_window::MainWindowTest {
  protected:
   void SetUp() override {
-    device_.AddForeignHidInterfaces();
-    device_.Add47xx(kVid, kPid);
-    device_.Activate();
-    appData_ = std::make_unique<testing::ScopedEnvironmentVariable>(
-        L"APPDATA", userRoot_.Path().substr(0, userRoot_.Path().size() - 1).c_str());
-    MainFormEnv().exePath = [] { return testing::BinFolder() + L"velpanel.exe"; };
-    MainFormEnv().cursorPos = [this] { return cursor_; };
-    form_ = New<TAudioMainForm>(nullptr);
+    PlugSampleDevice();
+    StartWindow();
     ASSERT_FALSE(form_->m_bSecondInstance);
     ASSERT_EQ(form_->m_bDeviceReady, 1) << "the start-up detection did not find the emulated device";
     ASSERT_TRUE(form_->m_bVendorLibraryBound) << "the stand-in vendor library did not bind";
-    form_->Component<TTimer>(L"Timer")->Enabled = false;
     // The skin whose LED page is part of the main window.
-    std::wcscpy(form_->m_szSkin, L"Graphite");
-    form_->LoadSkinSettings(form_->m_szSkin);
-    form_->ApplySkin();
+    testing_window::DressMainWindow(*form_, L"Graphite");
     ASSERT_EQ(form_->m_iLEDPageMode, 1);
-    std::wcscpy(form_->m_szLanguage, L"English");
-    form_->LoadLanguage(form_->m_szLanguage);
-    form_->ApplyLanguageTexts();
-    form_->ShowPage(form_->m_iCurrentPage);
-    form_->Visible = true;
-    Application->ProcessMessages();
     trace_ = std::make_unique<LEDTrace>(realTime_);
   }
   void TearDown() override {
     if (form_) form_->Free();
+    form_ = nullptr;
     trace_.reset();
-    ResetMainFormEnv();
-    Application->OnMessage = nullptr;
-    vel::ForgetFilterDevice();
-    EXPECT_EQ(device_.OpenHandleCount(), 0);
+    EndWindow();
   }
 
   void Post(UINT msg, int x, int y) { pointer_.Post(msg, x, y); }
@@ -108,13 +90,6 @@ class LEDRoadTest : public ::testing::Test {
   }
 
   bool realTime_ = false;
-  velemu::EmulatedDevice device_;
-  testing::TempFolder userRoot_;
-  std::unique_ptr<testing::ScopedEnvironmentVariable> appData_;
-  testing::MessageBoxRecorder boxes_;
-  POINT cursor_{0, 0};
-  TAudioMainForm* form_ = nullptr;
-  testing_window::WindowPointer pointer_{form_, cursor_};
   std::unique_ptr<LEDTrace> trace_;
 };
 

@@ -23,42 +23,27 @@
 namespace vel::panel {
 namespace {
 
+using testing_road::kEnd;
+using testing_road::kOpen;
+using testing_road::Lines;
 using testing_road::Read;
 using testing_road::Road;
 using testing_road::Seq;
 using testing_road::Write;
-using Lines = std::vector<std::wstring>;
 
-constexpr WORD kVid = 0xF47C, kPid = 0x47C1;  // the sample package's device
-const Lines kOpen = {L"open"};
-const Lines kEnd = {L"empty", L"close"};
 
-class Sound3DRoadTest : public ::testing::Test {
+class Sound3DRoadTest : public testing_window::MainWindowTest {
  protected:
   void SetUp() override {
-    device_.AddForeignHidInterfaces();
-    device_.Add47xx(kVid, kPid);
-    device_.Activate();
-    // A per-user folder of the test's own: no profile of another run reaches
-    // the window, and the one its exit writes goes with the test.
-    appData_ = std::make_unique<testing::ScopedEnvironmentVariable>(
-        L"APPDATA", userRoot_.Path().substr(0, userRoot_.Path().size() - 1).c_str());
-    MainFormEnv().exePath = [] { return testing::BinFolder() + L"velpanel.exe"; };
-    MainFormEnv().cursorPos = [this] { return cursor_; };
-    form_ = New<TAudioMainForm>(nullptr);
+    PlugSampleDevice();
+    StartWindow();
     ASSERT_FALSE(form_->m_bSecondInstance);
     ASSERT_EQ(form_->m_bDeviceReady, 1) << "the start-up detection did not find the emulated device";
     ASSERT_EQ(form_->m_iSync, 1);
     testing_window::DressMainWindow(*form_, L"Graphite");
     device_.ClearRecords();
   }
-  void TearDown() override {
-    if (form_) form_->Free();
-    ResetMainFormEnv();
-    Application->OnMessage = nullptr;
-    vel::ForgetFilterDevice();
-    EXPECT_EQ(device_.OpenHandleCount(), 0);
-  }
+  void TearDown() override { EndWindow(); }
 
   // Posts a mouse message at a client point to the window and lets the
   // application's loop (and with it the hook and the controls) handle it.
@@ -83,14 +68,6 @@ class Sound3DRoadTest : public ::testing::Test {
     device_.ClearRecords();
     return out;
   }
-
-  velemu::EmulatedDevice device_;
-  testing::TempFolder userRoot_;
-  std::unique_ptr<testing::ScopedEnvironmentVariable> appData_;
-  testing::MessageBoxRecorder boxes_;
-  POINT cursor_{0, 0};
-  TAudioMainForm* form_ = nullptr;
-  testing_window::WindowPointer pointer_{form_, cursor_};
 };
 
 // One move's road in dependent mode with Sync on: the left and then the

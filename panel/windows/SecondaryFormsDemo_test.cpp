@@ -9,22 +9,18 @@
 #include <string>
 #include <thread>
 
-#include "support/testing/DebugCatch.h"
-#include "support/testing/StandInService.h"
-#include "support/testing/TestSupport.h"
+#include "panel/PanelDemo_testing.h"
 
 namespace {
 
 using namespace vel::testing;
+using vel::panel::testing_demo::DemoRun;
+using vel::panel::testing_demo::DemoUser;
 
 TEST(SecondaryFormsDemo, FormsFollowTheMainWindowAndTheHiddenFormsCloseGoesToTheTray) {
-  TempFolder temp;
-  ScopedEnvironmentVariable appData(L"APPDATA", (temp.Path() + L"AppData").c_str());
-  CreateDirectoryW((temp.Path() + L"AppData").c_str(), nullptr);
-  const std::wstring demoLine = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
-  CaughtRun demo;
-  std::thread run([&] { demo = RunUnderDebugCatch(demoLine, 60000); });
-  HWND mainWindow = WaitForWindow(L"TAudioMainForm", 30000, true);
+  DemoUser user;
+  DemoRun run(60000);
+  HWND mainWindow = DemoRun::WaitForMainWindow(30000);
   ASSERT_NE(mainWindow, nullptr);
   DWORD pid = 0;
   GetWindowThreadProcessId(mainWindow, &pid);
@@ -46,7 +42,7 @@ TEST(SecondaryFormsDemo, FormsFollowTheMainWindowAndTheHiddenFormsCloseGoesToThe
     inTray = IsIconic(mainWindow) || !IsWindowVisible(mainWindow);
   EXPECT_TRUE(inTray);
   PostMessageW(mainWindow, WM_CLOSE, 0, 0);
-  run.join();
+  const CaughtRun& demo = run.Join();
   EXPECT_EQ(demo.exitCode, 0);
   const auto simpleLine = std::find_if(demo.strings.begin(), demo.strings.end(), [](const std::wstring& s) {
     return s.find(L"==> TSimpleForm::TSimpleForm") == 0;

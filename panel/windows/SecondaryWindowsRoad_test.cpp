@@ -31,8 +31,6 @@ using testing_led::LEDTrace;
 using testing_led::Lines;
 using testing_led::WaitFor;
 
-constexpr WORD kVid = 0xF47C, kPid = 0x47C1;
-
 // Runs the steps one per tick of a thread timer while a modal window's loop
 // runs; gives up (ending the modal run) after the last step or 10 s.
 class ModalScript {
@@ -72,17 +70,11 @@ void PostClick(HWND hwnd) {
   PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
 }
 
-class SecondaryWindowsRoadTest : public ::testing::Test {
+class SecondaryWindowsRoadTest : public testing_window::MainWindowTest {
  protected:
   void SetUp() override {
-    device_.AddForeignHidInterfaces();
-    device_.Add47xx(kVid, kPid);
-    device_.Activate();
-    appData_ = std::make_unique<testing::ScopedEnvironmentVariable>(
-        L"APPDATA", userRoot_.Path().substr(0, userRoot_.Path().size() - 1).c_str());
-    MainFormEnv().exePath = [] { return testing::BinFolder() + L"velpanel.exe"; };
-    MainFormEnv().cursorPos = [this] { return cursor_; };
-    form_ = New<TAudioMainForm>(nullptr);
+    PlugSampleDevice();
+    StartWindow();
     ASSERT_EQ(form_->m_bDeviceReady, 1);
     ASSERT_TRUE(form_->m_bVendorLibraryBound);
     testing_window::DressMainWindow(*form_, L"Ember");
@@ -97,20 +89,11 @@ class SecondaryWindowsRoadTest : public ::testing::Test {
     if (LEDForm) LEDForm->Free();
     LEDForm = nullptr;
     if (form_) form_->Free();
+    form_ = nullptr;
     trace_.reset();
-    ResetMainFormEnv();
-    Application->OnMessage = nullptr;
-    vel::ForgetFilterDevice();
-    EXPECT_EQ(device_.OpenHandleCount(), 0);
+    EndWindow();
   }
 
-  velemu::EmulatedDevice device_;
-  testing::TempFolder userRoot_;
-  std::unique_ptr<testing::ScopedEnvironmentVariable> appData_;
-  testing::MessageBoxRecorder boxes_;
-  POINT cursor_{0, 0};
-  TAudioMainForm* form_ = nullptr;
-  testing_window::WindowPointer pointer_{form_, cursor_};
   std::unique_ptr<LEDTrace> trace_;
 };
 

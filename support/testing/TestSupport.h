@@ -88,6 +88,8 @@ std::wstring UnixToWindowsPath(const std::string& unixPath);
 
 std::string ReadFileBytes(const std::wstring& path);
 std::string ToUtf8(const std::wstring& text);
+// The text in the system's ANSI code page (what 8-bit files hold).
+std::string ToAnsi(const std::wstring& text);
 std::wstring FromUtf8(const std::string& text);
 
 } // namespace vel::testing

@@ -140,15 +140,19 @@ class MainWindowTest : public ::testing::Test {
     device_.Add47xx(kVid, kPid);
     device_.Activate();
   }
-  // Starts the window on the package beside the tests. A per-user folder of
-  // the test's own: no profile of another run reaches the window, and the one
-  // its exit writes goes with the test.
+  // Starts the window on the package beside the tests (call through
+  // ASSERT_NO_FATAL_FAILURE): the first instance, its start-up detection
+  // having found the device. A per-user folder of the test's own: no profile
+  // of another run reaches the window, and the one its exit writes goes with
+  // the test.
   void StartWindow() {
     appData_ = std::make_unique<testing::ScopedEnvironmentVariable>(
         L"APPDATA", userRoot_.Path().substr(0, userRoot_.Path().size() - 1).c_str());
     MainFormEnv().exePath = [] { return testing::BinFolder() + L"velpanel.exe"; };
     MainFormEnv().cursorPos = [this] { return cursor_; };
     form_ = New<TAudioMainForm>(nullptr);
+    ASSERT_FALSE(form_->m_bSecondInstance);
+    ASSERT_EQ(form_->m_bDeviceReady, 1) << "the start-up detection did not find the emulated device";
   }
   // Frees the window and what its start set up; every handle it opened on
   // the device must be closed by then.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,16 +46,13 @@ class MainFormLanguageTest : public ::testing::Test {
     MainFormEnv().exePath = [this] { return tmp_.File(L"Prog\\velpanel.exe"); };
     MainFormEnv().vendorLibraryName = L"no-such-vendor-library.dll";
 
-    wchar_t old[512] = {};
-    hadAppData_ = GetEnvironmentVariableW(L"APPDATA", old, 512) > 0;
-    oldAppData_ = old;
     std::wstring appData = tmp_.Path() + L"AppData";
     CreateDirectoryW(appData.c_str(), nullptr);
-    SetEnvironmentVariableW(L"APPDATA", appData.c_str());
+    appData_ = std::make_unique<testing::ScopedEnvironmentVariable>(L"APPDATA", appData.c_str());
   }
   void TearDown() override {
     if (form_) form_->Free();
-    SetEnvironmentVariableW(L"APPDATA", hadAppData_ ? oldAppData_.c_str() : nullptr);
+    appData_.reset();
     ResetMainFormEnv();
   }
 
@@ -71,8 +69,7 @@ class MainFormLanguageTest : public ::testing::Test {
   testing::TempFolder tmp_;
   testing::MessageBoxRecorder boxes_;
   TAudioMainForm* form_ = nullptr;
-  bool hadAppData_ = false;
-  std::wstring oldAppData_;
+  std::unique_ptr<testing::ScopedEnvironmentVariable> appData_;
 };
 
 constexpr TColor kSampleUp = 14999772, kSampleDown = 3060991;

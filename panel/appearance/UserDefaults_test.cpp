@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,22 +22,18 @@ using testing::ToAnsi;
 class UserDefaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t old[512] = {};
-    hadAppData_ = GetEnvironmentVariableW(L"APPDATA", old, 512) > 0;
-    oldAppData_ = old;
     std::wstring appData = tmp_.Path() + L"AppData";
     CreateDirectoryW(appData.c_str(), nullptr);
-    SetEnvironmentVariableW(L"APPDATA", appData.c_str());
+    appData_ = std::make_unique<testing::ScopedEnvironmentVariable>(L"APPDATA", appData.c_str());
   }
-  void TearDown() override { SetEnvironmentVariableW(L"APPDATA", hadAppData_ ? oldAppData_.c_str() : nullptr); }
+  void TearDown() override { appData_.reset(); }
 
   void WriteUserFile(const std::wstring& text) {
     tmp_.Write(L"AppData\\VelProfiles\\AudioConfig.cfg", testing::ToUtf8(text));
   }
 
   testing::TempFolder tmp_;
-  bool hadAppData_ = false;
-  std::wstring oldAppData_;
+  std::unique_ptr<testing::ScopedEnvironmentVariable> appData_;
 };
 
 TEST_F(UserDefaultsTest, ReadsBothNamesFromThePerUserFile) {

@@ -41,9 +41,7 @@ class LEDRoadTest : public testing_window::MainWindowTest {
  protected:
   void SetUp() override {
     PlugSampleDevice();
-    StartWindow();
-    ASSERT_FALSE(form_->m_bSecondInstance);
-    ASSERT_EQ(form_->m_bDeviceReady, 1) << "the start-up detection did not find the emulated device";
+    ASSERT_NO_FATAL_FAILURE(StartWindow());
     ASSERT_TRUE(form_->m_bVendorLibraryBound) << "the stand-in vendor library did not bind";
     // The skin whose LED page is part of the main window.
     testing_window::DressMainWindow(*form_, L"Graphite");

@@ -23,22 +23,14 @@
 namespace vel::panel {
 namespace {
 
-using testing_road::kEnd;
-using testing_road::kOpen;
-using testing_road::Lines;
-using testing_road::Read;
-using testing_road::Road;
-using testing_road::Seq;
-using testing_road::Write;
+using namespace testing_road;
 
 
 class Sound3DRoadTest : public testing_window::MainWindowTest {
  protected:
   void SetUp() override {
     PlugSampleDevice();
-    StartWindow();
-    ASSERT_FALSE(form_->m_bSecondInstance);
-    ASSERT_EQ(form_->m_bDeviceReady, 1) << "the start-up detection did not find the emulated device";
+    ASSERT_NO_FATAL_FAILURE(StartWindow());
     ASSERT_EQ(form_->m_iSync, 1);
     testing_window::DressMainWindow(*form_, L"Graphite");
     device_.ClearRecords();

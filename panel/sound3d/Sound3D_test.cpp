@@ -18,13 +18,7 @@
 namespace vel::panel {
 namespace {
 
-using testing_road::kEnd;
-using testing_road::kOpen;
-using testing_road::Lines;
-using testing_road::Read;
-using testing_road::Road;
-using testing_road::Seq;
-using testing_road::Write;
+using namespace testing_road;
 
 const Lines kClose = {L"close"};
 

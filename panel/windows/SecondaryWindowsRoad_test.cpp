@@ -74,8 +74,7 @@ class SecondaryWindowsRoadTest : public testing_window::MainWindowTest {
  protected:
   void SetUp() override {
     PlugSampleDevice();
-    StartWindow();
-    ASSERT_EQ(form_->m_bDeviceReady, 1);
+    ASSERT_NO_FATAL_FAILURE(StartWindow());
     ASSERT_TRUE(form_->m_bVendorLibraryBound);
     testing_window::DressMainWindow(*form_, L"Ember");
     ASSERT_EQ(form_->m_iLEDPageMode, 0);  // the LED page is not in the main window

@@ -4,27 +4,11 @@
 
 #include "effect/MainForm.h"
 #include "support/LogSink.h"
+#include "support/UserFolder.h"
 #include "ui/SysUtils.h"
 
 namespace vel::effect {
 
-namespace {
-
-// The whole value of an environment variable (empty when unset).
-std::wstring EnvironmentValue(const wchar_t* name) {
-  std::wstring value(256, L'\0');
-  for (;;) {
-    const DWORD n = GetEnvironmentVariableW(name, value.data(), (DWORD)value.size());
-    if (n == 0) return std::wstring();
-    if (n < value.size()) {
-      value.resize(n);
-      return value;
-    }
-    value.resize(n);  // n counts the terminating zero when the buffer was too small
-  }
-}
-
-}  // namespace
 
 void TMainForm::ReadInstallFolderName() {
   m_IniFileManager.ReadString(m_strInstallFolderName, m_strExeFolder + L"AudioEffect.cfg", L"Install",
@@ -34,12 +18,11 @@ void TMainForm::ReadInstallFolderName() {
 // %APPDATA%\<InstallFolderName>\LastEffect.ini from the variable's whole
 // value. Without APPDATA there is no such place: no file at a drive's root.
 std::wstring TMainForm::LastEffectPath() {
-  const std::wstring appData = EnvironmentValue(L"APPDATA");
-  if (appData.empty()) {
+  std::wstring folder = vel::PerUserFolder(m_strInstallFolderName);
+  if (folder.empty()) {
     vel::LogText(L"***** APPDATA is not set: no LastEffect.ini *****\n");
     return std::wstring();
   }
-  std::wstring folder = appData + L"\\" + m_strInstallFolderName;
   CreateDirectoryW(folder.c_str(), nullptr);  // an existing folder is the normal case
   // The profile functions take paths shorter than MAX_PATH: a longer one is
   // handed over in its short form, which names the same file.

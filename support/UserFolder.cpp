@@ -6,15 +6,20 @@
 
 namespace vel {
 
-std::wstring AppDataFolder() {
-  DWORD size = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
-  if (size <= 1) return {};
-  std::wstring value(size, L'\0');
-  DWORD n = GetEnvironmentVariableW(L"APPDATA", value.data(), size);
-  if (n == 0 || n >= size) return {};  // changed in between: take it as unset
-  value.resize(n);
-  return value;
+std::wstring EnvironmentValue(const wchar_t* name) {
+  std::wstring value(256, L'\0');
+  for (;;) {
+    const DWORD n = GetEnvironmentVariableW(name, value.data(), (DWORD)value.size());
+    if (n == 0) return {};
+    if (n < value.size()) {
+      value.resize(n);
+      return value;
+    }
+    value.resize(n);  // the value grew past the buffer: n counts its terminating zero
+  }
 }
+
+std::wstring AppDataFolder() { return EnvironmentValue(L"APPDATA"); }
 
 std::wstring PerUserFolder(const std::wstring& folderName) {
   std::wstring appData = AppDataFolder();

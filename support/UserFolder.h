@@ -7,6 +7,10 @@
 
 namespace vel {
 
+// The whole value of an environment variable (no length limit); "" when it
+// is unset or empty.
+std::wstring EnvironmentValue(const wchar_t* name);
+
 // The full value of the environment variable APPDATA (no length limit); ""
 // when it is unset or empty.
 std::wstring AppDataFolder();

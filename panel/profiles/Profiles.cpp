@@ -55,10 +55,7 @@ std::string ProfileFolderPath(const wchar_t* variable, const wchar_t* folder) {
   if (std::wstring(variable) == L"APPDATA") {
     base = PerUserFolder(folder);
   } else {
-    const DWORD size = GetEnvironmentVariableW(variable, nullptr, 0);
-    std::wstring value(size, L'\0');
-    const DWORD n = size ? GetEnvironmentVariableW(variable, value.data(), size) : 0;
-    value.resize(n < size ? n : 0);
+    const std::wstring value = EnvironmentValue(variable);
     if (!value.empty()) base = value + L"\\" + folder;
   }
   if (base.empty()) {

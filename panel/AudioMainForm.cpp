@@ -143,8 +143,7 @@ Binding BindingFor(const EventBinding& b) {
       };
     case FormEvent::OnClick:
       return [handler](TAudioMainForm& f, TComponent& c) {
-        // Components this build has no class for (the bee check box) get
-        // their clicks bound by their pages.
+        // Controls and menu items; a component of another kind has no click.
         if (auto* control = dynamic_cast<TControl*>(&c))
           control->OnClick = [&f, handler](TObject* s) { f.PageClickHandler(handler, s); };
         else if (auto* item = dynamic_cast<TMenuItem*>(&c))

@@ -3,8 +3,9 @@
 // owner of almost all of its state. Its lifetime (start-up steps, single
 // instance, first activation, window dragging, messages, destruction) is in
 // AudioMainForm.cpp, the pointer dispatch over Tags in MainFormDispatch.cpp,
-// the slider and speaker drags in MainFormDrag.cpp, and the operations of the
-// feature pages that are still to come in MainFormPending.cpp.
+// the slider and speaker drags in MainFormDrag.cpp, the page handlers of the
+// form description in MainFormPageHandlers.cpp, and each page's operations in
+// the page's own folder.
 #include <windows.h>
 #include <mmsystem.h>
 #include <mmdeviceapi.h>
@@ -55,17 +56,6 @@ void ResetMainFormEnv();
 using MainFormJournal = std::function<void(const std::wstring& call)>;
 MainFormJournal SetMainFormJournal(MainFormJournal journal);
 void JournalCall(const std::wstring& call);
-
-// A component of the form that this build has no class for yet: keeps its
-// place, name and class name in the component list.
-class TPendingComponent : public TComponent {
- public:
-  TPendingComponent(TComponent* owner, const wchar_t* className) : TComponent(owner), className_(className) {}
-  const wchar_t* ClassName() const override { return className_; }
-
- private:
-  const wchar_t* className_;
-};
 
 class TAudioMainForm : public TForm {
  public:
@@ -119,7 +109,7 @@ class TAudioMainForm : public TForm {
   SkinImageRecord& SkinRecord(const wchar_t* key);
   LabelTextRecord& TextRecord(const wchar_t* key);
 
-  // ---- Operations of the pages still to come (each journals its call). ----
+  // ---- Operations of the pages (in their folders; each journals its call). ----
   // Skin and texts.
   void ReadUserDefaults(wchar_t* language, wchar_t* skin);
   // No language chosen by the user: the first listed language folder.
@@ -145,7 +135,7 @@ class TAudioMainForm : public TForm {
   void ApplyImageRecord(const SkinImageRecord& record, TImage* control);
   void ApplyLabelTextRecord(LabelTextRecord& record, TControl* control, int up);
   // Skins (appearance/MainFormSkin.cpp): the first skin folder when the user
-  // has chosen none; the LED page's pictures (still pending).
+  // has chosen none; the LED page's pictures (lighting/).
   void ChooseSkinWhenNoneSet();
   void ApplyLEDSkin();
   // Device detection and hot-plug (MainFormDetection.cpp).

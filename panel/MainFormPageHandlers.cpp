@@ -1,6 +1,9 @@
-// Operations of the main window that belong to its pages and appearance and
-// are not part of this build yet. Each one only records its call in the
-// window's journal and changes nothing; the page that owns it replaces it.
+// The handlers of the form description that the pages own: every click,
+// mouse-move, restore and timer event bound by name reaches its page's handler
+// here. The pages' operations themselves live in their folders: equaliser/,
+// sound3d/, microphone/, surround/, profiles/, lighting/, tray/, windows/ and
+// appearance/ (languages, skins and their menus); device detection in
+// MainFormDetection.cpp.
 #include <string>
 
 #include "panel/AudioMainForm.h"
@@ -19,21 +22,7 @@ void Call(const wchar_t* name, const std::wstring& args = L"") { JournalCall(std
 
 }  // namespace
 
-// Appearance (the language operations are in appearance/MainFormLanguage.cpp).
-// The language and skin menus are in appearance/MainFormMenus.cpp, the
-// plug-in menu in tray/TrayForm.cpp.
-// Device detection is in MainFormDetection.cpp.
-// Equaliser.
-// (The equaliser is in EqualiserForm.cpp.)
-// 3D and effects are in sound3d/Sound3DForm.cpp.
-// The microphone is in microphone/MicrophoneForm.cpp.
-// Virtual 7.1 is in surround/SurroundForm.cpp.
-// Profiles are in profiles/ProfilesForm.cpp.
-// LED, tray, secondary windows.
-// The LED page is in lighting/LEDForm.cpp, the LED window and the About box
-// in windows/MainFormWindows.cpp.
 void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) {
-  // Handlers of the pages built so far.
   switch (handler) {
     case MainFormHandler::EQResetImageClick: return EQResetImageClick(sender);
     case MainFormHandler::EQResetLabelClick: return EQResetLabelClick(sender);
@@ -62,6 +51,7 @@ void TAudioMainForm::PageClickHandler(MainFormHandler handler, TObject* sender) 
       return ColorPulsatingSliderImageMouseMove(sender, {}, 0, 0);
     default: break;
   }
+  // A handler no page claims: journalled, so a test sees the binding.
   auto* component = dynamic_cast<TComponent*>(sender);
   Call(L"Handler", Args((int)handler) + L"," + (component ? component->Name : std::wstring()));
 }

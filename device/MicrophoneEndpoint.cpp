@@ -30,7 +30,8 @@ const IID kIidDeviceTopology = {0x2A07407E, 0x6497, 0x4A18, {0x97, 0x87, 0x32, 0
 const IID kIidPart = {0xAE2DE0E4, 0x5BCA, 0x4F2D, {0xAA, 0x46, 0x5D, 0x13, 0xF8, 0xFD, 0xB3, 0xA9}};
 const PROPERTYKEY kFriendlyName = {{0xA45C254E, 0xDF1C, 0x4EFD, {0x80, 0x20, 0x67, 0xD1, 0x46, 0xA8, 0x50, 0xE0}}, 14};
 // DirectSound's device property set, which gives a capture device's
-// interface path.
+// interface path. Windows does not reliably register it for COM creation:
+// it is taken from dsound.dll's own class object.
 const CLSID kClsidDirectSoundPrivate = {0x11AB3EC0, 0x25EC, 0x11D1, {0xA4, 0xD8, 0x00, 0xC0, 0x4F, 0xC2, 0x8A, 0xCA}};
 const GUID kDirectSoundDeviceSet = {0x84624F82, 0x25EC, 0x11D1, {0xA4, 0xD8, 0x00, 0xC0, 0x4F, 0xC2, 0x8A, 0xCA}};
 const IID kIidKsPropertySet = {0x31EFAC30, 0x515C, 0x11D0, {0xA9, 0xAA, 0x00, 0xAA, 0x00, 0x61, 0xBE, 0x93}};
@@ -81,11 +82,13 @@ class ComScope {
 
 // The device-interface path DirectSound keeps for a capture device.
 std::wstring CaptureDeviceInterfacePath(const GUID& device) {
-  Held<IKsPropertySet> set;
-  if (FAILED(CurrentDeviceApi().CoCreateInstance(kClsidDirectSoundPrivate, nullptr, CLSCTX_INPROC_SERVER,
-                                                 kIidKsPropertySet, set.OutVoid())) ||
-      !set.Get())
+  Held<IClassFactory> factory;
+  if (FAILED(CurrentDeviceApi().DirectSoundDllGetClassObject(kClsidDirectSoundPrivate, IID_IClassFactory,
+                                                             factory.OutVoid())) ||
+      !factory.Get())
     return L"";
+  Held<IKsPropertySet> set;
+  if (FAILED(factory->CreateInstance(nullptr, kIidKsPropertySet, set.OutVoid())) || !set.Get()) return L"";
   DSPROPERTY_DIRECTSOUNDDEVICE_DESCRIPTION_W_DATA data{};
   data.DeviceId = device;
   data.DataFlow = DIRECTSOUNDDEVICE_DATAFLOW_CAPTURE;

@@ -2,6 +2,12 @@
 // the platform's own functions under Wine.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <mmsystem.h>
+// mmsystem.h first: DirectSound's headers need its wave format.
+#include <dsconf.h>
+#include <dsound.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +20,9 @@ namespace vel {
 namespace {
 
 constexpr WORD kVid = 0x1D9C, kPid = 0x47A5;
+const CLSID kClsidDirectSoundPrivate = {0x11AB3EC0, 0x25EC, 0x11D1, {0xA4, 0xD8, 0x00, 0xC0, 0x4F, 0xC2, 0x8A, 0xCA}};
+const GUID kDirectSoundDeviceSet = {0x84624F82, 0x25EC, 0x11D1, {0xA4, 0xD8, 0x00, 0xC0, 0x4F, 0xC2, 0x8A, 0xCA}};
+const IID kIidKsPropertySet = {0x31EFAC30, 0x515C, 0x11D0, {0xA9, 0xAA, 0x00, 0xAA, 0x00, 0x61, 0xBE, 0x93}};
 
 class MicrophoneEndpoint : public ::testing::Test {
  protected:
@@ -56,6 +65,21 @@ TEST_F(MicrophoneEndpoint, FindsTheDevicesEndpointAndTheLastMatchingCaptureDevic
   UINT percent = 0;
   EXPECT_EQ(GetEndpointVolumePercent(e.p, &percent), 0);
   EXPECT_EQ(percent, 7u);
+}
+
+// As on Windows, COM creation does not know DirectSound's device property
+// set: the interface paths come from dsound.dll's own class object.
+TEST_F(MicrophoneEndpoint, InterfacePathsComeFromDirectSoundsClassObject) {
+  void* object = nullptr;
+  EXPECT_EQ(CurrentDeviceApi().CoCreateInstance(kClsidDirectSoundPrivate, nullptr, CLSCTX_INPROC_SERVER,
+                                                kIidKsPropertySet, &object),
+            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(object, nullptr);
+  Endpoint e{FindCaptureEndpoint(kVid, kPid)};
+  EXPECT_NE(e.p, nullptr);
+  UINT value = 0;
+  LONG lo = 0, hi = 0;
+  EXPECT_EQ(MixerControlAccess(kMixerReadVolume, &value, &lo, &hi, kVid, kPid), 1);
 }
 
 TEST_F(MicrophoneEndpoint, NothingFoundForOtherIdsOrAnUnpluggedDevice) {
@@ -200,6 +224,29 @@ TEST(MicrophoneEndpointOnThePlatform, FindsNothing) {
   LONG lo = 0, hi = 0;
   EXPECT_EQ(MixerControlAccess(kMixerReadVolume, &value, &lo, &hi, kVid, kPid), 0);
   CoUninitialize();
+}
+
+// The real table reaches DirectSound's device property set through
+// dsound.dll's class object, which answers the capture device description.
+TEST(MicrophoneEndpointOnThePlatform, DirectSoundsClassObjectGivesThePropertySet) {
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(RealDeviceApi().DirectSoundDllGetClassObject(kClsidDirectSoundPrivate, IID_IClassFactory,
+                                                         reinterpret_cast<void**>(&factory)),
+            S_OK);
+  ASSERT_NE(factory, nullptr);
+  IKsPropertySet* set = nullptr;
+  EXPECT_EQ(factory->CreateInstance(nullptr, kIidKsPropertySet, reinterpret_cast<void**>(&set)), S_OK);
+  factory->Release();
+  ASSERT_NE(set, nullptr);
+  ULONG support = 0;
+  EXPECT_EQ(set->QuerySupport(kDirectSoundDeviceSet, DSPROPERTY_DIRECTSOUNDDEVICE_DESCRIPTION_W, &support), S_OK);
+  EXPECT_TRUE(support & KSPROPERTY_SUPPORT_GET) << support;
+  set->Release();
+
+  void* none = reinterpret_cast<void*>(1);
+  EXPECT_EQ(RealDeviceApi().DirectSoundDllGetClassObject(kIidKsPropertySet, IID_IClassFactory, &none),
+            CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(none, nullptr);
 }
 
 }  // namespace

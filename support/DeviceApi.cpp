@@ -4,6 +4,20 @@
 namespace vel {
 namespace {
 
+// dsound.dll exports DllGetClassObject by name only; the programs link
+// dsound.dll, so it is looked up in the loaded module.
+HRESULT WINAPI RealDirectSoundDllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object) {
+  using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, LPVOID*);
+  static const GetClassObject entry = [] {
+    HMODULE dsound = LoadLibraryW(L"dsound.dll");
+    FARPROC address = dsound ? GetProcAddress(dsound, "DllGetClassObject") : nullptr;
+    return reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(address));
+  }();
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  return entry ? entry(clsid, iid, object) : CLASS_E_CLASSNOTAVAILABLE;
+}
+
 DeviceApi MakeRealTable() {
   DeviceApi api{};
   api.SetupDiGetClassDevsW = ::SetupDiGetClassDevsW;
@@ -27,6 +41,7 @@ DeviceApi MakeRealTable() {
   api.DeviceIoControl = ::DeviceIoControl;
   api.CloseHandle = ::CloseHandle;
   api.DirectSoundCaptureEnumerateW = ::DirectSoundCaptureEnumerateW;
+  api.DirectSoundDllGetClassObject = RealDirectSoundDllGetClassObject;
   api.CoCreateInstance = ::CoCreateInstance;
   api.mixerGetNumDevs = ::mixerGetNumDevs;
   api.mixerOpen = ::mixerOpen;

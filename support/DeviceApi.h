@@ -3,9 +3,9 @@
 // functions with the platform's own signatures: the device-installation
 // functions (SetupAPI), the HID functions, CreateFileW / DeviceIoControl /
 // CloseHandle on device paths, and the audio functions that reach the
-// microphone (DirectSound's capture list, COM creation of the audio endpoint
-// enumerator and of DirectSound's device property set, the multimedia mixer
-// and wave-in capture). The code over the table (flags, structure
+// microphone (DirectSound's capture list and its device property set, COM
+// creation of the audio endpoint enumerator, the multimedia mixer and wave-in
+// capture). The code over the table (flags, structure
 // sizes, loops, handle closing) is the same whoever fills it.
 //
 // The shipped programs install the real functions at start-up
@@ -74,6 +74,10 @@ struct DeviceApi {
   // Audio: capture devices (dsound.dll), COM objects (ole32.dll), the mixer
   // and wave-in capture (winmm.dll)
   HRESULT(WINAPI* DirectSoundCaptureEnumerateW)(LPDSENUMCALLBACKW callback, LPVOID context);
+  // dsound.dll's own class objects (its DllGetClassObject). DirectSound's
+  // device property set comes from here: Windows does not reliably register
+  // that class for COM creation.
+  HRESULT(WINAPI* DirectSoundDllGetClassObject)(REFCLSID clsid, REFIID iid, LPVOID* object);
   HRESULT(WINAPI* CoCreateInstance)(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid,
                                     LPVOID* object);
   UINT(WINAPI* mixerGetNumDevs)();

@@ -545,19 +545,44 @@ HRESULT WINAPI EmuCaptureEnumerate(LPDSENUMCALLBACKW callback, LPVOID context) {
   return DS_OK;
 }
 
+// Hands out `object` as `iid` and drops the creator's reference.
+HRESULT HandAs(IUnknown* object, REFIID iid, LPVOID* out) {
+  HRESULT hr = object->QueryInterface(iid, out);
+  object->Release();
+  return hr;
+}
+
+// COM creation knows the endpoint enumerator only: as on Windows, DirectSound's
+// device property set is not registered for it.
 HRESULT WINAPI EmuCoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD, REFIID iid, LPVOID* out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   StatePtr s = ActiveState();
   if (outer) return CLASS_E_NOAGGREGATION;
-  if (!s) return REGDB_E_CLASSNOTREG;
-  IUnknown* object = nullptr;
-  if (clsid == kClsidMMDeviceEnumerator) object = static_cast<IMMDeviceEnumerator*>(new Enumerator(s));
-  else if (clsid == kClsidDirectSoundPrivate) object = static_cast<IKsPropertySet*>(new PropertySet(s));
-  else return REGDB_E_CLASSNOTREG;
-  HRESULT hr = object->QueryInterface(iid, out);
-  object->Release();
-  return hr;
+  if (!s || clsid != kClsidMMDeviceEnumerator) return REGDB_E_CLASSNOTREG;
+  return HandAs(static_cast<IMMDeviceEnumerator*>(new Enumerator(s)), iid, out);
+}
+
+// dsound.dll's class object of its device property set.
+class PropertySetFactory : public Obj<IClassFactory> {
+ public:
+  using Obj::Obj;
+  const IID& Iid() const override { return IID_IClassFactory; }
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    return HandAs(static_cast<IKsPropertySet*>(new PropertySet(s_)), iid, out);
+  }
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+};
+
+HRESULT WINAPI EmuDirectSoundDllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  StatePtr s = ActiveState();
+  if (!s || clsid != kClsidDirectSoundPrivate) return CLASS_E_CLASSNOTAVAILABLE;
+  return HandAs(static_cast<IClassFactory*>(new PropertySetFactory(s)), iid, out);
 }
 
 State::Capture* MixerCapture(const StatePtr& s, HMIXEROBJ object) {
@@ -946,6 +971,7 @@ bool EmulatedMicrophone::DeliverBuffer() {
 
 void FillMicrophoneTable(vel::DeviceApi& api) {
   api.DirectSoundCaptureEnumerateW = EmuCaptureEnumerate;
+  api.DirectSoundDllGetClassObject = EmuDirectSoundDllGetClassObject;
   api.CoCreateInstance = EmuCoCreateInstance;
   api.mixerGetNumDevs = EmuMixerGetNumDevs;
   api.mixerOpen = EmuMixerOpen;

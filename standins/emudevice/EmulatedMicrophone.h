@@ -3,7 +3,8 @@
 // table (vel::DeviceApi). It models what the control panel reaches:
 //   - DirectSound's capture list (the primary device first, then one entry
 //     per capture device) and DirectSound's device property set, which gives
-//     a capture device's interface path,
+//     a capture device's interface path; like Windows, it hands the set out
+//     through dsound.dll's class object only, not through COM creation,
 //   - the audio endpoint objects: enumerator, endpoint collection, endpoints
 //     with their property store (friendly name) and volume (steps, scalar,
 //     mute), the endpoint's topology whose connector leads to the device's

@@ -234,10 +234,14 @@ void SetListenToDevice(bool on, WORD vid, WORD pid) {
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCaptureEndpoints, 0, KEY_ENUMERATE_SUB_KEYS | KEY_WOW64_64KEY, &list) !=
       ERROR_SUCCESS)
     return;
+  SetListenOnEndpoints(list, on, vid, pid);
+  RegCloseKey(list);
+}
+
+void SetListenOnEndpoints(HKEY list, bool on, WORD vid, WORD pid) {
   wchar_t vidText[16], pidText[16];
   swprintf(vidText, 16, L"VID_%04X", vid);
   swprintf(pidText, 16, L"PID_%04X", pid);
-  const WORD blob[8] = {0x000B, 0x0000, 0x0001, 0x0000, static_cast<WORD>(on ? 0xFFFF : 0x0000), 0, 0, 0};
   for (DWORD index = 0;; ++index) {
     wchar_t name[261];
     DWORD nameLength = 261;
@@ -260,16 +264,21 @@ void SetListenToDevice(bool on, WORD vid, WORD pid) {
     if (v == std::wstring::npos || p == std::wstring::npos || v == 0 || p == 0) continue;
     LONG written = RegOpenKeyExW(list, properties.c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY, &key);
     if (written == ERROR_SUCCESS) {
-      written = RegSetValueExW(key, kListenValue1, 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob), sizeof(blob));
-      if (written == ERROR_SUCCESS)
-        written = RegSetValueExW(key, kListenValue4, 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob), sizeof(blob));
+      written = WriteListenValues(key, on);
       RegFlushKey(key);
       RegCloseKey(key);
     }
     if (written != ERROR_SUCCESS)
       vel::LogFormat(L"microphone monitoring not written for %s: error %ld\n", name, written);
   }
-  RegCloseKey(list);
+}
+
+LONG WriteListenValues(HKEY properties, bool on, RegistryValueSetter setValue) {
+  const WORD blob[8] = {0x000B, 0x0000, 0x0001, 0x0000, static_cast<WORD>(on ? 0xFFFF : 0x0000), 0, 0, 0};
+  LONG written = setValue(properties, kListenValue1, 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob), sizeof(blob));
+  if (written == ERROR_SUCCESS)
+    written = setValue(properties, kListenValue4, 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob), sizeof(blob));
+  return written;
 }
 
 }  // namespace vel::panel

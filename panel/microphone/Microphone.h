@@ -120,4 +120,14 @@ class Microphone {
 // whose device identification names the vendor and product ID.
 void SetListenToDevice(bool on, WORD vid, WORD pid);
 
+// The walk of SetListenToDevice over an open endpoint list key (one subkey
+// per capture endpoint).
+void SetListenOnEndpoints(HKEY list, bool on, WORD vid, WORD pid);
+
+// Sets both monitoring values of one endpoint's open Properties key through
+// `setValue`; ERROR_SUCCESS or the failure.
+using RegistryValueSetter = LSTATUS(WINAPI*)(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                                             DWORD size);
+LONG WriteListenValues(HKEY properties, bool on, RegistryValueSetter setValue = ::RegSetValueExW);
+
 }  // namespace vel::panel

@@ -25,6 +25,15 @@ std::wstring Upper(std::wstring s) {
   return s;
 }
 
+// Whether the ID ("VID_1D9C") stands in the text after its start and ends
+// where the text's ID ends: "PID_47A50" does not name PID_47A5.
+bool NamesId(const std::wstring& text, const wchar_t* id) {
+  const size_t length = wcslen(id);
+  for (size_t at = text.find(id, 1); at != std::wstring::npos; at = text.find(id, at + 1))
+    if (at + length == text.size() || !iswxdigit(text[at + length])) return true;
+  return false;
+}
+
 }  // namespace
 
 int Microphone::TakeEndpoint(bool setsFound) {
@@ -246,8 +255,8 @@ void SetListenOnEndpoints(HKEY list, bool on, WORD vid, WORD pid) {
     wchar_t name[261];
     DWORD nameLength = 261;
     LONG e = RegEnumKeyExW(list, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr);
-    if (e == ERROR_NO_MORE_ITEMS) break;
-    if (e != ERROR_SUCCESS) continue;
+    if (e == ERROR_MORE_DATA) continue;  // a name too long for an endpoint's
+    if (e != ERROR_SUCCESS) break;       // the end of the list, or a list that cannot be read
     const std::wstring properties = std::wstring(name) + L"\\Properties";
     HKEY key = nullptr;
     if (RegOpenKeyExW(list, properties.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
@@ -257,11 +266,9 @@ void SetListenOnEndpoints(HKEY list, bool on, WORD vid, WORD pid) {
     LONG read = RegQueryValueExW(key, kIdentification, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
     RegCloseKey(key);
     if (read != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) continue;
-    // Windows keeps the IDs in upper case ("...USB\VID_1D9C&PID_47A5..."):
-    // each must stand after the start of the text.
+    // Windows keeps the IDs in upper case ("...USB\VID_1D9C&PID_47A5...").
     const std::wstring upper = Upper(text);
-    const size_t v = upper.find(vidText), p = upper.find(pidText);
-    if (v == std::wstring::npos || p == std::wstring::npos || v == 0 || p == 0) continue;
+    if (!NamesId(upper, vidText) || !NamesId(upper, pidText)) continue;
     LONG written = RegOpenKeyExW(list, properties.c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY, &key);
     if (written == ERROR_SUCCESS) {
       written = WriteListenValues(key, on);
@@ -275,10 +282,12 @@ void SetListenOnEndpoints(HKEY list, bool on, WORD vid, WORD pid) {
 
 LONG WriteListenValues(HKEY properties, bool on, RegistryValueSetter setValue) {
   const WORD blob[8] = {0x000B, 0x0000, 0x0001, 0x0000, static_cast<WORD>(on ? 0xFFFF : 0x0000), 0, 0, 0};
-  LONG written = setValue(properties, kListenValue1, 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob), sizeof(blob));
-  if (written == ERROR_SUCCESS)
-    written = setValue(properties, kListenValue4, 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob), sizeof(blob));
-  return written;
+  LONG result = ERROR_SUCCESS;
+  for (const wchar_t* value : {kListenValue1, kListenValue4}) {
+    const LONG written = setValue(properties, value, 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob), sizeof(blob));
+    if (result == ERROR_SUCCESS) result = written;
+  }
+  return result;
 }
 
 }  // namespace vel::panel

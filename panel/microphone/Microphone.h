@@ -121,11 +121,13 @@ class Microphone {
 void SetListenToDevice(bool on, WORD vid, WORD pid);
 
 // The walk of SetListenToDevice over an open endpoint list key (one subkey
-// per capture endpoint).
+// per capture endpoint). A name too long for an endpoint's is passed over;
+// any other failure to enumerate ends the walk.
 void SetListenOnEndpoints(HKEY list, bool on, WORD vid, WORD pid);
 
 // Sets both monitoring values of one endpoint's open Properties key through
-// `setValue`; ERROR_SUCCESS or the failure.
+// `setValue`, each whatever became of the other; ERROR_SUCCESS or the first
+// failure.
 using RegistryValueSetter = LSTATUS(WINAPI*)(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
                                              DWORD size);
 LONG WriteListenValues(HKEY properties, bool on, RegistryValueSetter setValue = ::RegSetValueExW);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "panel/microphone/MonitoringRegistry_testing.h"
 #include "standins/emudevice/EmulatedDevice.h"
 #include "support/testing/TestSupport.h"
 
@@ -289,74 +290,89 @@ TEST(MicrophoneOnThePlatform, NothingFoundAndTheMeterEndsCleanly) {
   CoUninitialize();
 }
 
-// Monitoring values in the endpoint properties that the test plants in the
+// Monitoring values in the endpoint properties that the tests plant in the
 // prefix's registry.
-class MicrophoneMonitoring : public ::testing::Test {
- protected:
-  static constexpr const wchar_t* kCapture = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\MMDevices\\Audio\\Capture";
-  void TearDown() override {
-    for (const auto& name : planted_) RegDeleteTreeW(HKEY_LOCAL_MACHINE, Key(name).c_str());
+using testing_monitoring::PlantedEndpoints;
+
+TEST(MicrophoneMonitoring, WritesEveryEndpointOfTheDevice) {
+  struct Row {
+    const wchar_t* endpoint;
+    const wchar_t* identification;
+    bool listens;
+  } rows[] = {
+      {L"{0.0.1.00000000}.{a1}", L"{1}.USB\\VID_1D9C&PID_47A5&MI_00\\7&1C4E2D00&0&0000", true},
+      {L"{0.0.1.00000000}.{a2}", L"{1}.usb\\vid_1d9c&pid_47a5&mi_00\\7&2b&0&0000", true},
+      {L"{0.0.1.00000000}.{a3}", L"{1}.USB\\VID_1D9C&PID_47A5", true},  // the IDs end with the text
+      {L"{0.0.1.00000000}.{b1}", L"{1}.USB\\VID_1D9C&PID_47A6&MI_00\\7&3&0&0000", false},
+      // A device's ID that begins with this one's is another device.
+      {L"{0.0.1.00000000}.{b2}", L"{1}.USB\\VID_1D9C&PID_47A50&MI_00\\7&4&0&0000", false},
+      {L"{0.0.1.00000000}.{b3}", L"{1}.USB\\VID_1D9CA&PID_47A5&MI_00\\7&5&0&0000", false},
+      {L"{0.0.1.00000000}.{b4}", L"VID_1D9C&PID_47A5", false},  // not after the start of the text
+  };
+  PlantedEndpoints planted;
+  for (const Row& r : rows) planted.Plant(r.endpoint, r.identification);
+  for (bool on : {true, false}) {
+    SetListenToDevice(on, kVid, kPid);
+    for (const Row& r : rows)
+      EXPECT_EQ(PlantedEndpoints::Listen(r.endpoint), r.listens ? (on ? 0xFFFF : 0) : -1)
+          << testing::ToUtf8(r.identification) << (on ? " on" : " off");
   }
-  std::wstring Key(const std::wstring& endpoint) const {
-    return std::wstring(kCapture) + L"\\" + endpoint;
-  }
-  void Plant(const std::wstring& endpoint, const std::wstring& identification) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (Key(endpoint) + L"\\Properties").c_str(), 0, nullptr, 0,
-                              KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, L"{233164c8-1b2c-4c7d-bc68-b671687a2567},1", 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(identification.c_str()),
-                   static_cast<DWORD>((identification.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-    planted_.push_back(endpoint);
-  }
-  // The word that says on (0xFFFF) or off (0) in both values; -1 when a
-  // value is missing or they differ.
-  int Listen(const std::wstring& endpoint) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (Key(endpoint) + L"\\Properties").c_str(), 0, KEY_READ | KEY_WOW64_64KEY,
-                      &key) != ERROR_SUCCESS)
-      return -1;
-    WORD words[2][8] = {};
-    int result = -1;
-    const wchar_t* names[2] = {L"{24dbb0fc-9311-4b3d-9cf0-18ff155639d4},1", L"{24dbb0fc-9311-4b3d-9cf0-18ff155639d4},4"};
-    bool ok = true;
-    for (int i = 0; i < 2; ++i) {
-      DWORD type = 0, size = sizeof(words[i]);
-      ok = ok && RegQueryValueExW(key, names[i], nullptr, &type, reinterpret_cast<BYTE*>(words[i]), &size) ==
-                     ERROR_SUCCESS &&
-           type == REG_BINARY && size == 16;
+}
+
+// A list whose enumeration fails (its key deleted while it is walked) ends
+// the walk.
+TEST(MicrophoneMonitoring, AListThatCannotBeEnumeratedEndsTheWalk) {
+  const std::wstring name = L"Software\\VelTest Capture " + std::to_wstring(GetCurrentProcessId());
+  HKEY list = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &list, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, name.c_str()), ERROR_SUCCESS);
+  wchar_t sub[64];
+  DWORD length = 64;
+  ASSERT_NE(RegEnumKeyExW(list, 0, sub, &length, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+
+  struct Walk {
+    HKEY list;
+    static DWORD WINAPI Run(LPVOID p) {
+      SetListenOnEndpoints(static_cast<Walk*>(p)->list, true, kVid, kPid);
+      return 0;
     }
-    RegCloseKey(key);
-    if (!ok || std::memcmp(words[0], words[1], 16) != 0) return -1;
-    const WORD head[4] = {0x000B, 0, 1, 0};
-    if (std::memcmp(words[0], head, 8) != 0 || words[0][5] || words[0][6] || words[0][7]) return -1;
-    result = words[0][4];
-    return result;
+  } walk{list};
+  HANDLE thread = CreateThread(nullptr, 0, Walk::Run, &walk, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  const DWORD waited = WaitForSingleObject(thread, 5000);
+  if (waited != WAIT_OBJECT_0) TerminateThread(thread, 1);  // still walking: it would not end
+  EXPECT_EQ(waited, WAIT_OBJECT_0);
+  CloseHandle(thread);
+  RegCloseKey(list);
+}
+
+// Writes every value but the first monitoring value; records the names tried.
+struct RefuseFirst {
+  static inline std::vector<std::wstring> tried;
+  static LSTATUS WINAPI Set(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+    tried.push_back(name);
+    if (std::wstring(name) == testing_monitoring::kListenValue1) return ERROR_ACCESS_DENIED;
+    return RegSetValueExW(key, name, reserved, type, data, size);
   }
-  std::vector<std::wstring> planted_;
 };
 
-TEST_F(MicrophoneMonitoring, WritesEveryEndpointOfTheDevice) {
-  const std::wstring ours1 = L"{0.0.1.00000000}.{a1}", ours2 = L"{0.0.1.00000000}.{a2}";
-  const std::wstring other = L"{0.0.1.00000000}.{b1}", longer = L"{0.0.1.00000000}.{b2}",
-                     start = L"{0.0.1.00000000}.{b3}";
-  Plant(ours1, L"{1}.USB\\VID_1D9C&PID_47A5&MI_00\\7&1C4E2D00&0&0000");
-  Plant(ours2, L"{1}.usb\\vid_1d9c&pid_47a5&mi_00\\7&2b&0&0000");
-  Plant(other, L"{1}.USB\\VID_1D9C&PID_47A6&MI_00\\7&3&0&0000");
-  // A short ID inside a longer one is not this device.
-  Plant(longer, L"{1}.USB\\VID_11D9C&PID_47A50&MI_00\\7&4&0&0000");
-  Plant(start, L"VID_1D9C&PID_47A5");  // not after the start of the text
-  SetListenToDevice(true, kVid, kPid);
-  EXPECT_EQ(Listen(ours1), 0xFFFF);
-  EXPECT_EQ(Listen(ours2), 0xFFFF);
-  EXPECT_EQ(Listen(other), -1);
-  EXPECT_EQ(Listen(longer), -1);
-  EXPECT_EQ(Listen(start), -1);
-  SetListenToDevice(false, kVid, kPid);
-  EXPECT_EQ(Listen(ours1), 0);
-  EXPECT_EQ(Listen(ours2), 0);
+// Both values are tried: a first one that cannot be written does not keep
+// the second from being set, and the failure is answered.
+TEST(MicrophoneMonitoring, BothValuesAreTriedWhenOneFails) {
+  PlantedEndpoints planted;
+  const std::wstring endpoint = L"{0.0.1.00000000}.{c1}";
+  planted.Plant(endpoint, L"{1}.USB\\VID_1D9C&PID_47A5&MI_00\\7&6&0&0000");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, PlantedEndpoints::PropertiesKey(endpoint).c_str(), 0,
+                          KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY, &key),
+            ERROR_SUCCESS);
+  RefuseFirst::tried.clear();
+  EXPECT_EQ(WriteListenValues(key, true, RefuseFirst::Set), ERROR_ACCESS_DENIED);
+  RegCloseKey(key);
+  EXPECT_EQ(RefuseFirst::tried, (std::vector<std::wstring>{testing_monitoring::kListenValue1, testing_monitoring::kListenValue4}));
+  EXPECT_EQ(PlantedEndpoints::ListenWord(endpoint, testing_monitoring::kListenValue1), -1);
+  EXPECT_EQ(PlantedEndpoints::ListenWord(endpoint, testing_monitoring::kListenValue4), 0xFFFF);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "panel/AudioMainForm.h"
 #include "panel/PanelWindow_testing.h"
 #include "panel/microphone/Microphone.h"
+#include "panel/microphone/MonitoringRegistry_testing.h"
 #include "standins/emudevice/EmulatedDevice.h"
 #include "support/testing/TestSupport.h"
 #include "ui/testing/Screenshot.h"
@@ -103,6 +104,11 @@ class MicrophonePageTest : public ::testing::Test {
 };
 
 TEST_F(MicrophonePageTest, PageDragSwitchesMeterAndHotPlug) {
+  // The device's capture endpoint as Windows lists it in the registry.
+  testing_monitoring::PlantedEndpoints planted;
+  const std::wstring endpoint = L"{0.0.1.00000000}.{f47c47c1}";
+  planted.Plant(endpoint, L"{1}.USB\\VID_F47C&PID_47C1&MI_00\\7&1A2B3C4D&0&0000");
+
   // The start-up read the microphone and left no capture running.
   EXPECT_EQ(form_->m_bEndpointFound, 1);
   EXPECT_EQ(form_->m_iMicVolume, 50);
@@ -150,6 +156,7 @@ TEST_F(MicrophonePageTest, PageDragSwitchesMeterAndHotPlug) {
   EXPECT_TRUE(mic().AutoGain());
   Click(L"MicMonitorImage");
   EXPECT_EQ(form_->m_iMicMonitor, 1);
+  EXPECT_EQ(testing_monitoring::PlantedEndpoints::Listen(endpoint), 0xFFFF) << "monitoring on in the registry";
 
   // The page with a live meter, for the README.
   EXPECT_EQ(form_->SetMicVolume(75), 0);
@@ -180,6 +187,7 @@ TEST_F(MicrophonePageTest, PageDragSwitchesMeterAndHotPlug) {
   EXPECT_FALSE(mic().Mute());
   EXPECT_EQ(form_->m_iMicMute, 0);
   EXPECT_EQ(form_->m_iMicMonitor, 0);
+  EXPECT_EQ(testing_monitoring::PlantedEndpoints::Listen(endpoint), 0);
   EXPECT_EQ(mic().RunningCaptures(), 1);
 
   // Another page stops the meter.

@@ -145,7 +145,10 @@ void TMainForm::FormCreate(TObject*) {
   Application->Terminate();
 }
 
+// The program's start-up: once per window, also when it fails half-way.
 void TMainForm::FormShow(TObject*) {
+  if (m_bShowDone) return;
+  m_bShowDone = true;
   // 1. The skin beside the program.
   m_pMultiSkin->SetBaseFolder(m_strExeFolder);
   m_pMultiSkin->SetSeparator(L"");

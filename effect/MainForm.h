@@ -125,6 +125,9 @@ class TMainForm : public TForm, public IImageCheckBoxMouseEvent, public IImageBu
 
  private:
   HANDLE m_hInstanceMutex = nullptr;
+  // The show sequence has run: showing the window again after a hide
+  // neither builds the controls again nor restarts the library.
+  bool m_bShowDone = false;
 };
 
 // The window the vendor library's callback reaches (set by CreateForm).

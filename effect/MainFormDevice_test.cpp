@@ -123,6 +123,26 @@ TEST_F(EffectDeviceTest, ShowSequenceAgainstLibraryAndDeviceStates) {
   }
 }
 
+// The show sequence belongs to the window, not to each showing: shown again
+// after a hide, the window keeps its controls and the library its one start.
+TEST_F(EffectDeviceTest, ShownAgainAfterAHideTheSequenceDoesNotRepeat) {
+  TMainForm* form = BoundForm();
+  form->Show();
+  const std::vector<const void*> controls = {form->m_pCheckBoxNon, form->m_pCheckBoxMusic, form->m_pCheckBoxGaming,
+                                             form->m_pCheckBoxMovie, form->m_pCloseButton};
+  Click(form, 140, 80);  // music
+  const Calls first = Named(library_.Journal());
+  form->Hide();
+  form->Show();
+  EXPECT_TRUE(IsWindowVisible(form->Handle));
+  EXPECT_EQ((std::vector<const void*>{form->m_pCheckBoxNon, form->m_pCheckBoxMusic, form->m_pCheckBoxGaming,
+                                      form->m_pCheckBoxMovie, form->m_pCloseButton}),
+            controls);
+  EXPECT_EQ(Named(library_.Journal()), first);
+  EXPECT_EQ(library_.Calls("DLLNX_AutoInit_NRX_Usb").size(), 1u);
+  EXPECT_EQ(CheckedMode(form), 1) << "the mode clicked stays shown";
+}
+
 // Reports the stand-in makes from a thread of its own reach the window
 // thread, which makes every library call of their handling.
 TEST_F(EffectDeviceTest, DeviceChangesFromTheLibrarysThread) {

@@ -138,24 +138,64 @@ TEST_F(EffectFormTest, PanelsExitMessageClosesWithoutBroadcastAndTheModeIsSaved)
   EXPECT_EQ(testfiles::Utf16(L"[AudioEffect]\r\nMode=2\r\n").substr(2), bytes.substr(2));
 }
 
+// Activations come from the platform: the window is made the active one, as
+// a click on it would, after another window of the process had been active.
+class Activations {
+ public:
+  explicit Activations(TMainForm* form) : form_(form) {
+    TNotifyEvent handler = form->OnActivate;
+    form->OnActivate = [this, handler](TObject* sender) {
+      ++count_;
+      if (handler) handler(sender);
+    };
+    other_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  }
+  ~Activations() { DestroyWindow(other_); }
+  void Activate() {
+    SetActiveWindow(other_);
+    Application->ProcessMessages();
+    SetForegroundWindow(form_->Handle);
+    SetActiveWindow(form_->Handle);
+    Application->ProcessMessages();
+  }
+  // How often the window's OnActivate was raised.
+  int Count() const { return count_; }
+
+ private:
+  TMainForm* form_;
+  HWND other_ = nullptr;
+  int count_ = 0;
+};
+
 TEST_F(EffectFormTest, LogOnStartHidesAtTheFirstActivationOnly) {
   EffectFormEnv().commandLine = [] { return std::wstring(L"veleffect.exe C:\\x-serviceboot\\y -servicestart"); };
   TMainForm* form = NewForm();
-  form->Show();
-  form->FormActivate(form);
-  EXPECT_FALSE(IsWindowVisible(form->Handle));
-  EXPECT_FALSE(IsWindowVisible(Application->Handle));
-  form->Show();
-  form->FormActivate(form);
-  EXPECT_TRUE(IsWindowVisible(form->Handle));
+  {
+    Activations activations(form);
+    form->Show();
+    activations.Activate();
+    ASSERT_GE(activations.Count(), 1);
+    EXPECT_EQ(form->m_bActivated, 1);
+    EXPECT_FALSE(IsWindowVisible(form->Handle));
+    EXPECT_FALSE(IsWindowVisible(Application->Handle));
+    // Shown and activated again: it stays.
+    form->Show();
+    const int before = activations.Count();
+    activations.Activate();
+    EXPECT_GT(activations.Count(), before);
+    EXPECT_TRUE(IsWindowVisible(form->Handle));
+  }
 
   // Case matters: "-ServiceBoot" is no log-on start.
   EffectFormEnv().commandLine = [] { return std::wstring(L"veleffect.exe -ServiceBoot"); };
   title_ += L"b";
   FreeForm(form);
   TMainForm* other = NewForm();
+  Activations activations(other);
   other->Show();
-  other->FormActivate(other);
+  activations.Activate();
+  ASSERT_GE(activations.Count(), 1);
+  EXPECT_EQ(other->m_bActivated, 1);
   EXPECT_TRUE(IsWindowVisible(other->Handle));
 }
 

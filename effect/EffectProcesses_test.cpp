@@ -111,9 +111,16 @@ TEST_F(EffectProcesses, SecondStartShowsNoWindowAndLeavesTheFirstAlone) {
   ASSERT_NE(second.hProcess, nullptr);
   EXPECT_EQ(ExitCodeAfter(second, 20000), 0u);
   EXPECT_EQ(WaitForSwitcherWindow(second.dwProcessId, 0), nullptr);
+  const std::string secondRun = "==== run of process " + std::to_string(second.dwProcessId) + " ";
   Finish(second);
   EXPECT_EQ(GetFileAttributesW(folder.LastEffect().c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(IsWindowVisible(window));
+  // The second made no call of its library (a run's journal starts with its
+  // first call): the device's mode is left to the first.
+  const std::string journal = ReadFileBytes(folder.File(L"journal.txt"));
+  EXPECT_NE(journal.find("==== run of process " + std::to_string(first.dwProcessId) + " "), std::string::npos)
+      << journal;
+  EXPECT_EQ(journal.find(secondRun), std::string::npos) << journal;
 
   // The control panel's exit message ends the first, which saves its mode.
   vel::BroadcastRegisteredMessage(vel::kMsgEffectExitName, 1000);

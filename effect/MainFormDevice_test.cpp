@@ -143,6 +143,52 @@ TEST_F(EffectDeviceTest, ShownAgainAfterAHideTheSequenceDoesNotRepeat) {
   EXPECT_EQ(CheckedMode(form), 1) << "the mode clicked stays shown";
 }
 
+// A press on the checked box sends its mode to the device again.
+TEST_F(EffectDeviceTest, CheckedModePressedAgainIsSentAgain) {
+  TMainForm* form = BoundForm();
+  form->Show();
+  ASSERT_TRUE(form->m_bDeviceUsable);
+  library_.ClearJournal();
+  Click(form, 140, 80);  // music
+  Click(form, 140, 80);  // music, now checked
+  EXPECT_EQ(Named(library_.Journal()),
+            (Calls{L"DLLNX_SetEffect_Mode_Marlowen(0x1)", L"DLLNX_SetEffect_Mode_Marlowen(0x1)"}));
+  EXPECT_EQ(CheckedMode(form), 1);
+  EXPECT_EQ(library_.EffectMode(), 1u);
+}
+
+// A second instance ends without a window, and neither the running
+// instance's file nor the device's mode changes.
+TEST_F(EffectDeviceTest, SecondInstanceShowsNothingAndLeavesFileAndDeviceAlone) {
+  TMainForm* first = BoundForm();
+  EXPECT_FALSE(first->m_bSecondInstance);
+  first->Show();
+  Click(first, 300, 80);  // movie
+  ASSERT_EQ(library_.EffectMode(), 3u);
+  library_.ClearJournal();
+  // A second process has a library of its own. In this one the second
+  // window binds the same library again, which would unload it and so reset
+  // the stand-in's mode and journal: a reference of the test keeps it.
+  struct KeptLibrary {
+    HMODULE module = LoadLibraryW(L"DLLNX_UsbAudio47xx_x32.dll");
+    ~KeptLibrary() { FreeLibrary(module); }
+  } kept;
+  ASSERT_EQ(kept.module, library_.Module());
+  TMainForm* second = NewForm();
+  EXPECT_TRUE(second->m_bSecondInstance);
+  EXPECT_TRUE(second->m_bDllOpened);
+  EXPECT_FALSE(Application->ShowMainForm);
+  EXPECT_TRUE(QuitPosted());
+  FreeForm(second);
+  EXPECT_EQ(Named(library_.Journal()), Calls{});
+  EXPECT_EQ(library_.EffectMode(), 3u);
+  EXPECT_EQ(library_.KeptWindow(), first->Handle.Get());
+  EXPECT_EQ(GetFileAttributesW(LastEffectFile().c_str()), INVALID_FILE_ATTRIBUTES);
+  FreeForm(first);
+  EXPECT_EQ(Named(library_.Journal()), (Calls{L"DLLNX_SetEffect_Mode_Marlowen(0x0)"}));
+  EXPECT_EQ(testing::ReadFileBytes(LastEffectFile()).substr(2), testfiles::Utf16(L"[AudioEffect]\r\nMode=3\r\n").substr(2));
+}
+
 // Reports the stand-in makes from a thread of its own reach the window
 // thread, which makes every library call of their handling.
 TEST_F(EffectDeviceTest, DeviceChangesFromTheLibrarysThread) {

@@ -199,20 +199,6 @@ TEST_F(EffectFormTest, LogOnStartHidesAtTheFirstActivationOnly) {
   EXPECT_TRUE(IsWindowVisible(other->Handle));
 }
 
-TEST_F(EffectFormTest, SecondInstanceShowsNothingAndLeavesTheFileAlone) {
-  TMainForm* first = NewForm();
-  EXPECT_FALSE(first->m_bSecondInstance);
-  first->m_iEffectMode = 3;
-  TMainForm* second = NewForm();
-  EXPECT_TRUE(second->m_bSecondInstance);
-  EXPECT_FALSE(Application->ShowMainForm);
-  EXPECT_TRUE(QuitPosted());
-  FreeForm(second);
-  EXPECT_EQ(GetFileAttributesW(LastEffectFile().c_str()), INVALID_FILE_ATTRIBUTES);
-  FreeForm(first);
-  EXPECT_EQ(testing::ReadFileBytes(LastEffectFile()).substr(2), testfiles::Utf16(L"[AudioEffect]\r\nMode=3\r\n").substr(2));
-}
-
 // What LastEffect.ini holds decides the saved mode; anything but a mode the
 // switcher knows counts as none.
 TEST_F(EffectFormTest, LastModeFileValues) {

@@ -7,6 +7,7 @@
 #include "device/MicrophoneEndpoint.h"
 #include "panel/AudioMainForm.h"
 #include "panel/microphone/Microphone.h"
+#include "support/Pause.h"
 
 namespace vel::panel {
 
@@ -48,7 +49,7 @@ class FormMicrophoneControls : public MicrophoneControls {
     bar->Width = width;
   }
   HWND Window() override { return form_.Handle; }
-  void Pause(DWORD milliseconds) override { Sleep(milliseconds); }
+  void Pause(DWORD milliseconds) override { vel::PrescribedPause(milliseconds); }
 
  private:
   TAudioMainForm& form_;

@@ -256,7 +256,7 @@ class TAudioMainForm : public TForm {
   void CloseMenuClick(TObject* sender);
   void ShowAboutBox();
   void PageClickHandler(MainFormHandler handler, TObject* sender);
-  // The LED page (panel/lighting/LEDForm.cpp).
+  // The LED page (panel/lighting/LEDPageForm.cpp).
   void ApplySingleColorLED();
   void ApplyBreatheLED();
   void ApplyRainbowOrMultiBreatheLED();

@@ -270,8 +270,8 @@ void TAudioMainForm::RunStartupSteps() {
   CopyText(m_szProfileFolder, 128, m_Config.InstallFolderName);
   // 7.
   ReadUserDefaults(m_szLanguage, m_szSkin);
-  // 8. Resolution folder, for a skin that is there: a stored skin that is
-  // empty or gone becomes the first listed for the screen first.
+  // 8. Resolution folder, for a skin that is listed: a stored skin that is
+  // empty or gone is first replaced by the first skin listed for the screen.
   const std::wstring skins = FromSystemCodePage(m_strExeDir) + m_Config.SkinFolderName + L"\\";
   UseChosenFolder({skins + ResolutionFolderForArea(env.screenArea()), skins}, L"SkinSetting.ini", L"skin", m_szSkin);
   CopyText(m_szResolutionFolder, 128,

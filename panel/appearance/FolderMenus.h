@@ -1,5 +1,6 @@
 #pragma once
-// What the language and skin menus take from the folder trees.
+// The language and skin the window uses, and what their menus take from the
+// folder trees.
 #include <string>
 #include <vector>
 

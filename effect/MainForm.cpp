@@ -206,26 +206,27 @@ void TMainForm::FormShow(TObject*) {
 void TMainForm::BuildSkinControls(const std::wstring& separator) {
   CMultiSkin& skin = *m_pMultiSkin;
   skin.SetSeparator(separator);
-  skin.ApplyImageAttributes(MainFormImage, skin.Entry(::MainFormImage));
-  skin.CreateImageButton(m_pCloseButton, ImageClose, skin.Entry(CloseUpImage), skin.Entry(CloseDownImage),
-                         skin.Entry(CloseOverImage));
-  skin.CreateImageCheckBox(m_pCheckBoxNon, ImageNon, skin.Entry(EffectNonUpImage), skin.Entry(EffectNonDownImage));
-  skin.CreateImageCheckBox(m_pCheckBoxMusic, ImageMusic, skin.Entry(EffectMusicUpImage),
-                           skin.Entry(EffectMusicDownImage));
-  skin.CreateImageCheckBox(m_pCheckBoxGaming, ImageGaming, skin.Entry(EffectGamingUpImage),
-                           skin.Entry(EffectGamingDownImage));
-  skin.CreateImageCheckBox(m_pCheckBoxMovie, ImageMovie, skin.Entry(EffectMovieUpImage),
-                           skin.Entry(EffectMovieDownImage));
+  skin.ApplyImageAttributes(MainFormImage, skin.Entry(ImageEntry::MainFormImage));
+  skin.CreateImageButton(m_pCloseButton, ImageClose, skin.Entry(ImageEntry::CloseUpImage),
+                         skin.Entry(ImageEntry::CloseDownImage), skin.Entry(ImageEntry::CloseOverImage));
+  skin.CreateImageCheckBox(m_pCheckBoxNon, ImageNon, skin.Entry(ImageEntry::EffectNonUpImage),
+                           skin.Entry(ImageEntry::EffectNonDownImage));
+  skin.CreateImageCheckBox(m_pCheckBoxMusic, ImageMusic, skin.Entry(ImageEntry::EffectMusicUpImage),
+                           skin.Entry(ImageEntry::EffectMusicDownImage));
+  skin.CreateImageCheckBox(m_pCheckBoxGaming, ImageGaming, skin.Entry(ImageEntry::EffectGamingUpImage),
+                           skin.Entry(ImageEntry::EffectGamingDownImage));
+  skin.CreateImageCheckBox(m_pCheckBoxMovie, ImageMovie, skin.Entry(ImageEntry::EffectMovieUpImage),
+                           skin.Entry(ImageEntry::EffectMovieDownImage));
 }
 
 void TMainForm::ApplyModeVisibility(int mode, bool hideOthers) {
   CMultiSkin& skin = *m_pMultiSkin;
-  skin.SetVisibleForMode(MainFormImage, mode, skin.Entry(::MainFormImage), hideOthers);
-  skin.SetVisibleForMode(m_pCloseButton, mode, skin.Entry(CloseUpImage), hideOthers);
-  skin.SetVisibleForMode(m_pCheckBoxNon, mode, skin.Entry(EffectNonUpImage), hideOthers);
-  skin.SetVisibleForMode(m_pCheckBoxMusic, mode, skin.Entry(EffectMusicUpImage), hideOthers);
-  skin.SetVisibleForMode(m_pCheckBoxGaming, mode, skin.Entry(EffectGamingUpImage), hideOthers);
-  skin.SetVisibleForMode(m_pCheckBoxMovie, mode, skin.Entry(EffectMovieUpImage), hideOthers);
+  skin.SetVisibleForMode(MainFormImage, mode, skin.Entry(ImageEntry::MainFormImage), hideOthers);
+  skin.SetVisibleForMode(m_pCloseButton, mode, skin.Entry(ImageEntry::CloseUpImage), hideOthers);
+  skin.SetVisibleForMode(m_pCheckBoxNon, mode, skin.Entry(ImageEntry::EffectNonUpImage), hideOthers);
+  skin.SetVisibleForMode(m_pCheckBoxMusic, mode, skin.Entry(ImageEntry::EffectMusicUpImage), hideOthers);
+  skin.SetVisibleForMode(m_pCheckBoxGaming, mode, skin.Entry(ImageEntry::EffectGamingUpImage), hideOthers);
+  skin.SetVisibleForMode(m_pCheckBoxMovie, mode, skin.Entry(ImageEntry::EffectMovieUpImage), hideOthers);
 }
 
 void TMainForm::ShowEffectMode(int mode) {

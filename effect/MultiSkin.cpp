@@ -32,8 +32,9 @@ bool VisibilityFor(int mode, const _IMAGE_ATTRIBUTES& entry, bool hideOthers, bo
 
 }  // namespace
 
-const wchar_t* ImageEntryKey(int entry) {
-  return (entry >= 0 && entry < kImageEntryCount) ? kEntryKeys[entry] : L"";
+const wchar_t* ImageEntryKey(ImageEntry entry) {
+  const int index = int(entry);
+  return (index >= 0 && index < kImageEntryCount) ? kEntryKeys[index] : L"";
 }
 
 std::wstring CMultiSkin::PicturePath(const _IMAGE_ATTRIBUTES& entry) const {

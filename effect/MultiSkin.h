@@ -26,7 +26,7 @@ struct _IMAGE_ATTRIBUTES {
 };
 
 // The entries in table order; each is read from the GUI.ini key of its name.
-enum ImageEntry : int {
+enum class ImageEntry : int {
   MainFormImage,
   CloseUpImage,
   CloseDownImage,
@@ -39,8 +39,8 @@ enum ImageEntry : int {
   EffectGamingDownImage,
   EffectMovieUpImage,
   EffectMovieDownImage,
-  kImageEntryCount
 };
+constexpr int kImageEntryCount = int(ImageEntry::EffectMovieDownImage) + 1;
 
 struct _IMAGE_TABLE {
   _IMAGE_ATTRIBUTES entries[kImageEntryCount];
@@ -49,7 +49,7 @@ struct _IMAGE_TABLE {
 };
 
 // The GUI.ini key of an entry.
-const wchar_t* ImageEntryKey(int entry);
+const wchar_t* ImageEntryKey(ImageEntry entry);
 
 class CMultiSkin {
  public:
@@ -90,7 +90,7 @@ class CMultiSkin {
   std::wstring PicturePath(const _IMAGE_ATTRIBUTES& entry) const;
 
   const _IMAGE_TABLE& Table() const { return m_ImageTable; }
-  const _IMAGE_ATTRIBUTES& Entry(int entry) const { return m_ImageTable[entry]; }
+  const _IMAGE_ATTRIBUTES& Entry(ImageEntry entry) const { return m_ImageTable[int(entry)]; }
   const std::wstring& ImageFolder() const { return m_strImageFolder; }
   const std::wstring& IniFileName() const { return m_strIniFileName; }
 

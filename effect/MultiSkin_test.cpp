@@ -47,8 +47,8 @@ TEST(MultiSkin, ReadsEachValueIntoItsEntry) {
     CMultiSkin skin;
     skin.SetBaseFolder(tmp.Path());
     skin.LoadSkin(L"Skin\\", L"GUI.ini");
-    ExpectEntry(skin.Entry(EffectMusicUpImage), c.entry);
-    EXPECT_EQ(skin.Entry(MainFormImage).strFileName, L"main.bmp");
+    ExpectEntry(skin.Entry(ImageEntry::EffectMusicUpImage), c.entry);
+    EXPECT_EQ(skin.Entry(ImageEntry::MainFormImage).strFileName, L"main.bmp");
     EXPECT_EQ(skin.ImageFolder(), L"Skin\\");
   }
 }
@@ -59,13 +59,13 @@ TEST(MultiSkin, FileEncodingsAndAMissingFile) {
   CMultiSkin skin;
   skin.SetBaseFolder(tmp.Path());
   skin.LoadSkin(L"Wide\\", L"GUI.ini");
-  ExpectEntry(skin.Entry(CloseUpImage), {L"Schlie\u00dfen.png", 342, 6, 0, 0, 0, true, true, false, false});
-  EXPECT_EQ(skin.PicturePath(skin.Entry(CloseUpImage)), tmp.Path() + L"Wide\\Schlie\u00dfen.png");
+  ExpectEntry(skin.Entry(ImageEntry::CloseUpImage), {L"Schlie\u00dfen.png", 342, 6, 0, 0, 0, true, true, false, false});
+  EXPECT_EQ(skin.PicturePath(skin.Entry(ImageEntry::CloseUpImage)), tmp.Path() + L"Wide\\Schlie\u00dfen.png");
 
   // A skin file that is not there changes nothing.
   skin.LoadSkin(L"Missing\\", L"GUI.ini");
   EXPECT_EQ(skin.ImageFolder(), L"Wide\\");
-  EXPECT_EQ(skin.Entry(CloseUpImage).strFileName, L"Schlie\u00dfen.png");
+  EXPECT_EQ(skin.Entry(ImageEntry::CloseUpImage).strFileName, L"Schlie\u00dfen.png");
 }
 
 // Entries applied to the images of a real window.
@@ -107,18 +107,18 @@ class SkinOnFormTest : public ::testing::Test {
 
 TEST_F(SkinOnFormTest, BackgroundWithOnlyAFileNameSitsAtTheCornerInItsPictureSize) {
   CMultiSkin& skin = Load(L"MainFormImage=bg.png\r\n");
-  skin.ApplyImageAttributes(images_[0], skin.Entry(MainFormImage));
+  skin.ApplyImageAttributes(images_[0], skin.Entry(ImageEntry::MainFormImage));
   const RECT r = Bounds(images_[0]);
   EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 0, 375, 150}));
   EXPECT_TRUE(images_[0]->Visible.Get());
   // With w and h given the image keeps its size; with no file it hides.
   images_[1]->AutoSize = false;
   CMultiSkin& fixed = Load(L"MainFormImage=up.png,9,8,1,1\r\nCloseUpImage=,5,6\r\n");
-  fixed.ApplyImageAttributes(images_[1], fixed.Entry(MainFormImage));
+  fixed.ApplyImageAttributes(images_[1], fixed.Entry(ImageEntry::MainFormImage));
   EXPECT_FALSE(images_[1]->AutoSize.Get());
   EXPECT_EQ(images_[1]->Width.Get(), 74);
   EXPECT_EQ(images_[1]->Left.Get(), 9);
-  fixed.ApplyImageAttributes(images_[2], fixed.Entry(CloseUpImage));
+  fixed.ApplyImageAttributes(images_[2], fixed.Entry(ImageEntry::CloseUpImage));
   EXPECT_FALSE(images_[2]->Visible.Get());
   EXPECT_EQ(images_[2]->Left.Get(), 5);
 }
@@ -129,8 +129,10 @@ TEST_F(SkinOnFormTest, CheckBoxIsPlacedByItsUpEntryAndHiddenWithoutBothPictures)
       L"EffectMusicUpImage=,104,56\r\nEffectMusicDownImage=down.png\r\n");
   CImageCheckBox* none = nullptr;
   CImageCheckBox* music = nullptr;
-  skin.CreateImageCheckBox(none, images_[0], skin.Entry(EffectNonUpImage), skin.Entry(EffectNonDownImage));
-  skin.CreateImageCheckBox(music, images_[1], skin.Entry(EffectMusicUpImage), skin.Entry(EffectMusicDownImage));
+  skin.CreateImageCheckBox(none, images_[0], skin.Entry(ImageEntry::EffectNonUpImage),
+                           skin.Entry(ImageEntry::EffectNonDownImage));
+  skin.CreateImageCheckBox(music, images_[1], skin.Entry(ImageEntry::EffectMusicUpImage),
+                           skin.Entry(ImageEntry::EffectMusicDownImage));
   EXPECT_TRUE(images_[0]->Visible.Get());
   EXPECT_EQ(Bounds(images_[0]).left, 14);
   EXPECT_EQ(Bounds(images_[0]).top, 56);
@@ -162,7 +164,7 @@ TEST_F(SkinOnFormTest, VisibilityByMode) {
     CMultiSkin& skin = Load(L"CloseUpImage=" + c.value + L"\r\n");
     images_[0]->Visible = c.visibleBefore;
     const int mode = c.value.back() == L'3' ? 3 : 0;
-    skin.SetVisibleForMode(images_[0], mode, skin.Entry(CloseUpImage), c.hideOthers);
+    skin.SetVisibleForMode(images_[0], mode, skin.Entry(ImageEntry::CloseUpImage), c.hideOthers);
     EXPECT_EQ(images_[0]->Visible.Get(), c.visibleAfter);
   }
 }

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "device/DllEntryTable.h"
+#include "panel/appearance/FolderMenus.h"
 #include "support/DeviceApi.h"
 #include "support/ExceptionBarrier.h"
 #include "support/LogSink.h"
@@ -269,12 +270,13 @@ void TAudioMainForm::RunStartupSteps() {
   CopyText(m_szProfileFolder, 128, m_Config.InstallFolderName);
   // 7.
   ReadUserDefaults(m_szLanguage, m_szSkin);
-  ChooseSkinWhenNoneSet();  // no per-user skin: the first skin folder
-  // 8. Resolution folder.
+  // 8. Resolution folder, for a skin that is listed: a stored skin that is
+  // empty or gone is first replaced by the first skin listed for the screen.
+  const std::wstring skins = FromSystemCodePage(m_strExeDir) + m_Config.SkinFolderName + L"\\";
+  UseChosenFolder({skins + ResolutionFolderForArea(env.screenArea()), skins}, L"SkinSetting.ini", L"skin", m_szSkin);
   CopyText(m_szResolutionFolder, 128,
            ChooseResolutionFolder(env.screenArea(), m_strExeDir, m_Config.SkinFolderName, m_szSkin, CheckFileExists));
-  // Languages: without a choice of the user's, the first listed folder.
-  UseFirstLanguageWhenNoneChosen();
+  UseChosenFolder({LanguageTree()}, L"Language.ini", L"language", m_szLanguage);
   // 9.
   LoadTrayIcon();
   // 10. Tray hint.

@@ -113,7 +113,6 @@ class TAudioMainForm : public TForm {
   // Skin and texts.
   void ReadUserDefaults(wchar_t* language, wchar_t* skin);
   // No language chosen by the user: the first listed language folder.
-  void UseFirstLanguageWhenNoneChosen();
   int BuildLanguageMenu();
   int BuildSkinMenu();
   int BuildPluginMenu();
@@ -136,7 +135,6 @@ class TAudioMainForm : public TForm {
   void ApplyLabelTextRecord(LabelTextRecord& record, TControl* control, int up);
   // Skins (appearance/MainFormSkin.cpp): the first skin folder when the user
   // has chosen none; the LED page's pictures (lighting/).
-  void ChooseSkinWhenNoneSet();
   void ApplyLEDSkin();
   // Device detection and hot-plug (MainFormDetection.cpp).
   void StartupDeviceDetection();
@@ -258,7 +256,7 @@ class TAudioMainForm : public TForm {
   void CloseMenuClick(TObject* sender);
   void ShowAboutBox();
   void PageClickHandler(MainFormHandler handler, TObject* sender);
-  // The LED page (panel/lighting/LEDForm.cpp).
+  // The LED page (panel/lighting/LEDPageForm.cpp).
   void ApplySingleColorLED();
   void ApplyBreatheLED();
   void ApplyRainbowOrMultiBreatheLED();

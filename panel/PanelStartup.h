@@ -9,8 +9,3 @@ using PanelStartupServices = vel::StartupServices;
 
 // The body of velpanel's WinMain; `arguments` as ParamStr gives them. Returns 0.
 int PanelWinMain(const std::vector<std::wstring>& arguments, const PanelStartupServices& services);
-
-// Until the form library's application object takes over: a plain window
-// captioned "velpanel" of class kPanelPlaceholderClass and the message loop.
-PanelWindowsRunner PlaceholderPanelWindows(HINSTANCE instance);
-extern const wchar_t kPanelPlaceholderClass[];

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 using vel::testing::LogCapture;
-using vel::testing::MessageBoxRecorder;
 using Lines = std::vector<std::wstring>;
 
 namespace {
@@ -143,29 +142,4 @@ TEST(PanelStartup, ExceptionsFromFormsOrLoopAreShownAndTheProgramReturns0) {
   s.Windows.Run = [] { throw vel::PlatformError(L"loop failed"); };
   EXPECT_EQ(PanelWinMain(Args({L"-serviceboot"}), s), 0);
   EXPECT_EQ(h.shown, Lines{L"loop failed"});
-}
-
-TEST(PanelStartup, PlaceholderWindowsRunUntilTheMainWindowCloses) {
-  MessageBoxRecorder boxes;
-  PanelStartupServices s;
-  s.ControlTheService = [](const std::wstring&, DWORD) -> int { throw std::logic_error("no service call"); };
-  s.Windows = PlaceholderPanelWindows(GetModuleHandleW(nullptr));
-  auto createForms = s.Windows.CreateForms;
-  HWND created = nullptr;
-  s.Windows.CreateForms = [&] {
-    createForms();
-    created = FindWindowW(kPanelPlaceholderClass, nullptr);
-    if (created) PostMessageW(created, WM_CLOSE, 0, 0);
-  };
-  EXPECT_EQ(PanelWinMain(Args({L"-servicestart"}), s), 0);
-  EXPECT_NE(created, nullptr);
-  EXPECT_FALSE(IsWindow(created));
-  EXPECT_TRUE(boxes.Boxes().empty());
-
-  // The placeholder shows exceptions through the message-box seam.
-  s.Windows.CreateForms = [] { throw vel::PlatformError(L"bad skin"); };
-  EXPECT_EQ(PanelWinMain(Args({L"-servicestart"}), s), 0);
-  ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, L"bad skin");
-  EXPECT_EQ(boxes.Boxes()[0].caption, L"velpanel");
 }

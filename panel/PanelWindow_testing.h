@@ -134,11 +134,21 @@ class MainWindowTest : public ::testing::Test {
   static constexpr WORD kVid = 0xF47C, kPid = 0x47C1;  // the sample package's device
 
   // The package's device beside foreign HID interfaces, ready before the
-  // window starts.
-  void PlugSampleDevice() {
+  // window starts; `more` adds to the device before it is switched on.
+  void PlugSampleDevice(const std::function<void()>& more = {}) {
     device_.AddForeignHidInterfaces();
     device_.Add47xx(kVid, kPid);
+    if (more) more();
     device_.Activate();
+  }
+  // The per-user folder as the installer leaves it: the package's
+  // configuration and default profile under its InstallFolderName.
+  void SeedUserFolder() {
+    const std::wstring config = testing::BinFolder() + L"AudioConfig.cfg";
+    wchar_t folder[128] = {};
+    GetPrivateProfileStringW(L"Install", L"InstallFolderName", L"", folder, 128, config.c_str());
+    for (const wchar_t* file : {L"DefaultProfile.ini", L"AudioConfig.cfg"})
+      userRoot_.Write(std::wstring(folder) + L"\\" + file, testing::ReadFileBytes(testing::BinFolder() + file));
   }
   // Starts the window on the package beside the tests (call through
   // ASSERT_NO_FATAL_FAILURE): the first instance, its start-up detection

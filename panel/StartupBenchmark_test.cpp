@@ -52,13 +52,22 @@ double Median(std::vector<double> values) {
 
 }  // namespace
 
-// The prescribed waits in a run before its marker: the "pause <ms> ms" lines.
+// The window thread's prescribed wait a line announces: "pause <ms> ms"; 0 for
+// any other line, a worker's "pause <ms> ms, or until stopped" included (it
+// runs beside the window thread).
+static unsigned long WindowPauseMs(const std::wstring& text) {
+  unsigned long ms = 0;
+  if (std::swscanf(text.c_str(), L"pause %lu ms", &ms) != 1 || text.find(L"until stopped") != std::wstring::npos)
+    return 0;
+  return ms;
+}
+
+// The prescribed waits in a run before its marker.
 static double PausedMs(const TimedRun& run) {
   double paused = 0;
   for (const TimedString& s : run.strings) {
     if (s.ms > run.untilMarker) break;
-    unsigned long ms = 0;
-    if (std::swscanf(s.text.c_str(), L"pause %lu ms", &ms) == 1) paused += ms;
+    paused += WindowPauseMs(s.text);
   }
   return paused;
 }
@@ -101,9 +110,7 @@ TEST(StartupBenchmark, DISABLED_PanelAgainstABareWindow) {
     double before = 0;
     if (i) {
       // A gap after a "pause <ms> ms" line holds that pause: it is the wait's, not the panel's.
-      before = median->strings[i - 1].ms;
-      unsigned long paused = 0;
-      if (std::swscanf(median->strings[i - 1].text.c_str(), L"pause %lu ms", &paused) == 1) before += paused;
+      before = median->strings[i - 1].ms + WindowPauseMs(median->strings[i - 1].text);
     }
     gaps.push_back({median->strings[i].ms - before, i});
   }

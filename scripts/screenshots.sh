@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the test suite and keeps the README's screenshots: every test that
-# shows a finished page or window writes its capture to docs/screenshots/.
+# Runs the test suite and keeps the documentation's screenshots: every test
+# that shows a finished page or window writes its capture to docs/screenshots/.
 #   scripts/screenshots.sh [build-dir] [extra ctest arguments]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -11,6 +11,7 @@
 #include "support/HardwareIdNumbers.h"
 #include "support/LogSink.h"
 #include "support/MessageBoxSeam.h"
+#include "support/Pause.h"
 #include "support/RegisteredMessages.h"
 #include "support/ServiceControl.h"
 
@@ -40,7 +41,7 @@ void InstallSeams::FillDefaults(HWND window) {
   if (!serviceState) serviceState = QueryServiceState;
   if (!broadcastExit) broadcastExit = [] { BroadcastRegisteredMessage(kMsgAppExitName); };
   if (!beep) beep = [](DWORD frequency, DWORD duration) { ::Beep(frequency, duration); };
-  if (!sleep) sleep = [](DWORD ms) { ::Sleep(ms); };
+  if (!sleep) sleep = [](DWORD ms) { vel::PrescribedPause(ms); };
   if (!progress)
     progress = [window](int percent) { PostMessageW(window, WM_INSTALL_PROGRESS, static_cast<WPARAM>(percent), 0); };
 }

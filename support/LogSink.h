@@ -17,8 +17,8 @@ void LogFormat(const wchar_t* format, ...);
 void LogFormatN(size_t capacity, const wchar_t* format, ...);
 void LogFormatV(size_t capacity, const wchar_t* format, va_list args);
 
-// Formats into a std::wstring bounded like LogFormatN (used where a Part
-// formats a line into a fixed buffer before using it).
+// Formats into a std::wstring bounded like LogFormatN (for a line that the
+// program formats into a fixed buffer before it uses it).
 std::wstring FormatBounded(size_t capacity, const wchar_t* format, ...);
 
 using LogListener = std::function<void(const std::wstring&)>;

@@ -4,7 +4,12 @@
 
 namespace vel {
 
-void PrescribedPause(DWORD ms) {
+void PrescribedPause(DWORD ms, HANDLE interrupt) {
+  if (interrupt) {
+    vel::LogFormat(L"pause %lu ms, or until stopped\n", ms);
+    WaitForSingleObject(interrupt, ms);
+    return;
+  }
   vel::LogFormat(L"pause %lu ms\n", ms);
   Sleep(ms);
 }

@@ -12,9 +12,8 @@
 
 namespace vel {
 
-// What the start-up does once a window switch was found. The application
-// object fills it; until the form library is in place a plain Win32 stand-in
-// (PlaceholderWindows.h) does.
+// What the start-up does once a window switch was found; the application
+// object fills it.
 struct WindowsRunner {
   std::function<void()> Initialize;   // initialise the application object
   std::function<void()> CreateForms;  // the program's forms, in their order

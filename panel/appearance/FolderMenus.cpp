@@ -1,24 +1,44 @@
 #include "panel/appearance/FolderMenus.h"
 
 #include <algorithm>
+#include <cwchar>
 
+#include "panel/appearance/LanguageTexts.h"
 #include "support/FolderListing.h"
+#include "support/LogSink.h"
 
 namespace vel::panel {
 
-int ChosenFolderIndex(const std::vector<std::wstring>& folders, const std::wstring& chosen,
-                      const std::wstring& tree, const std::wstring& fileName) {
-  if (folders.empty()) return -1;
-  auto at = [&](const std::wstring& name) {
-    auto it = std::find(folders.begin(), folders.end(), name);
-    return it == folders.end() ? -1 : int(it - folders.begin());
-  };
-  if (!chosen.empty()) {
-    int index = at(chosen);
-    if (index >= 0) return index;
+std::wstring ChosenFolder(const std::vector<std::wstring>& trees, const std::wstring& chosen,
+                          const std::wstring& fileName) {
+  std::vector<std::vector<std::wstring>> listed;
+  for (const std::wstring& tree : trees) listed.push_back(ListSubFolders(tree));
+  if (!chosen.empty())
+    for (const auto& folders : listed)
+      if (std::find(folders.begin(), folders.end(), chosen) != folders.end()) return chosen;
+  for (const std::wstring& tree : trees) {
+    std::wstring holding = FirstSubFolderHolding(tree, fileName);
+    if (!holding.empty()) return holding;
   }
-  int holding = at(FirstSubFolderHolding(tree, fileName));
-  return holding >= 0 ? holding : 0;
+  for (const auto& folders : listed)
+    if (!folders.empty()) return folders.front();
+  return {};
+}
+
+void UseChosenFolder(const std::vector<std::wstring>& trees, const std::wstring& fileName, const wchar_t* what,
+                     wchar_t* name) {
+  const std::wstring folder = ChosenFolder(trees, name, fileName);
+  if (folder.empty()) {
+    vel::LogFormat(L"%s: no %s folder found\n", what, what);
+    return;
+  }
+  if (folder == name) return;
+  if (name[0] == L'\0')
+    vel::LogFormat(L"%s: no user choice, using %s\n", what, folder.c_str());
+  else
+    vel::LogFormat(L"%s \"%s\" is not listed, using %s\n", what, name, folder.c_str());
+  std::wmemset(name, 0, 128);
+  CopyBounded(name, 128, folder.data(), folder.size());
 }
 
 std::wstring MenuCaptionOf(const std::wstring& name) {

@@ -14,11 +14,6 @@ void TAudioMainForm::ReadUserDefaults(wchar_t* language, wchar_t* skin) {
   ReadUserDefaultsFrom(m_szProfileFolder, language, skin);
 }
 
-void TAudioMainForm::UseFirstLanguageWhenNoneChosen() {
-  vel::panel::UseFirstLanguageWhenNoneChosen(m_strExeDir, m_Config.LanguageFolderName, m_szResolutionFolder,
-                                             m_szLanguage);
-}
-
 void TAudioMainForm::LoadLanguage(const wchar_t* language) {
   JournalCall(std::wstring(L"LoadLanguage(") + language + L")");
   LoadLanguageFile(LanguageFilePath(m_strExeDir, m_Config.LanguageFolderName, m_szResolutionFolder, language),

@@ -1,6 +1,7 @@
 // The tray menu's Language and Skin sub-menus: built once from the folder
 // trees, switching the running window to the folder picked and keeping the
 // choice in the user's copy of the configuration.
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -35,17 +36,12 @@ void CheckOnly(TMenuItem* menu, int count, int index) {
   if (index >= 0 && index < menu->Count()) menu->Items(index)->Checked = true;
 }
 
-// Checks the folder the window is to load and makes the window's name agree
-// with it (a name that is empty or not listed becomes the folder checked).
-void CheckChosenFolder(TMenuItem* menu, const std::vector<std::wstring>& folders, wchar_t* chosen,
-                       const std::wstring& tree, const wchar_t* fileName, const wchar_t* what) {
-  const int index = ChosenFolderIndex(folders, chosen, tree, fileName);
-  if (index < 0) return;
-  CheckOnly(menu, menu->Count(), index);
-  if (folders[index] != chosen) {
-    vel::LogFormat(L"%s \"%s\" is not listed, using %s\n", what, chosen, folders[index].c_str());
-    SetName(chosen, folders[index]);
-  }
+// Checks the item of the folder in use (the start-up made the name a listed
+// one, ChosenFolder); item 0 when none matches.
+void CheckFolderInUse(TMenuItem* menu, const std::vector<std::wstring>& folders, const wchar_t* name) {
+  if (folders.empty()) return;
+  auto it = std::find(folders.begin(), folders.end(), name);
+  CheckOnly(menu, menu->Count(), it == folders.end() ? 0 : int(it - folders.begin()));
 }
 
 }  // namespace
@@ -78,7 +74,7 @@ int TAudioMainForm::BuildLanguageMenu() {
     item->OnClick = [this](TObject* sender) { LanguageMenuClick(sender); };
     menu->Add(item);
   }
-  CheckChosenFolder(menu, folders, m_szLanguage, tree, L"Language.ini", L"language");
+  CheckFolderInUse(menu, folders, m_szLanguage);
   return (int)folders.size();
 }
 
@@ -94,7 +90,7 @@ int TAudioMainForm::BuildSkinMenu() {
     item->OnClick = [this](TObject* sender) { SkinMenuClick(sender); };
     menu->Add(item);
   }
-  CheckChosenFolder(menu, folders, m_szSkin, tree, L"SkinSetting.ini", L"skin");
+  CheckFolderInUse(menu, folders, m_szSkin);
   return (int)folders.size();
 }
 

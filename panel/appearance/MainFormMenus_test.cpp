@@ -59,6 +59,32 @@ TEST_F(LanguageSkinMenus, UnlistedChoiceChecksAndLoadsTheFirstFolder) {
   }
 }
 
+// A stored skin that is gone, or none: the first skin listed for the
+// screen's resolution folder, which the session keeps for skins and
+// languages alike (not the top-level layout of the smallest screens).
+TEST_F(LanguageSkinMenus, AGoneSkinGivesTheFirstSkinOfTheScreensResolutionFolder) {
+  MainFormEnv().screenArea = [] { return 1920LL * 1080; };  // the 1366x768 folder
+  for (const wchar_t* stored : {L"Gone", L""}) {
+    SCOPED_TRACE(testing::ToUtf8(stored));
+    journal_.clear();
+    WriteConfig(L"");
+    WriteSkin(L"Top");
+    WriteSkin(L"1366x768\\Beta");
+    WriteSkin(L"1366x768\\Gamma");
+    WriteLanguage(L"Top");
+    WriteLanguage(L"1366x768\\Wide");
+    WriteUserConfig(L"", stored);
+    EXPECT_STREQ(Form().m_szResolutionFolder, L"1366x768\\");
+    EXPECT_STREQ(Form().m_szSkin, L"Beta");
+    EXPECT_THAT(Captions(L"SkinMenu"), ElementsAre(L"Beta", L"Gamma"));
+    EXPECT_EQ(Checked(L"SkinMenu"), 0);
+    EXPECT_TRUE(Journaled(L"LoadSkinSettings(Beta)"));
+    EXPECT_STREQ(Form().m_szLanguage, L"Wide");
+    form_->Free();
+    form_ = nullptr;
+  }
+}
+
 TEST_F(LanguageSkinMenus, NoLanguageFolderLeavesTheMenuEmpty) {
   WriteConfig(L"");
   WriteSkin(L"Test");

@@ -10,7 +10,6 @@
 #include "support/IniValues.h"
 #include "panel/appearance/PageVisibility.h"
 #include "panel/appearance/SkinApply.h"
-#include "panel/appearance/SkinFolders.h"
 #include "panel/appearance/SkinSettings.h"
 #include "panel/appearance/WindowRegion.h"
 #include "support/LogSink.h"
@@ -141,19 +140,6 @@ void TAudioMainForm::ApplyLabelTextRecord(LabelTextRecord& record, TControl* con
 void TAudioMainForm::ShowPage(int page) {
   JournalCall(L"ShowPage(" + std::to_wstring(page) + L")");
   ShowPageControls(*this, m_SkinImage, m_LabelText, ViewStateOf(*this), page, ConfigNumber(*this, L"Version", L"Bee"));
-}
-
-void TAudioMainForm::ChooseSkinWhenNoneSet() {
-  if (m_szSkin[0]) return;
-  std::wstring first =
-      FirstSkinFolder(m_strExeDir, m_Config.SkinFolderName, ResolutionFolderForArea(MainFormEnv().screenArea()));
-  if (first.empty()) {
-    vel::LogText(L"skin: no skin folder found\n");
-    return;
-  }
-  vel::LogFormat(L"skin: no user choice, using %s\n", first.c_str());
-  std::wstring cut = ThroughBuffer(first, 128);
-  std::wmemcpy(m_szSkin, cut.c_str(), cut.size() + 1);
 }
 
 }  // namespace vel::panel

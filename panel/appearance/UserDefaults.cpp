@@ -2,10 +2,7 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "panel/appearance/LanguageTexts.h"
-#include "support/FolderListing.h"
 #include "support/LogSink.h"
 #include "support/UserFolder.h"
 
@@ -41,28 +38,6 @@ bool WriteUserDefaultsTo(const wchar_t* profileFolder, const wchar_t* language, 
                        WriteIniString(path, L"Skin", L"DefaultSkin", skin);
   if (!written) vel::LogFormat(L"***** the choice of language and skin was not written to %s *****\n", FromSystemCodePage(path).c_str());
   return written;
-}
-
-std::wstring FirstLanguageFolder(const std::string& exeDir, const std::wstring& languageFolderName,
-                                 const std::wstring& resolutionFolder) {
-  std::wstring root = FromSystemCodePage(exeDir) + languageFolderName + L"\\" + resolutionFolder;
-  std::wstring first = FirstSubFolderHolding(root, L"Language.ini");
-  if (!first.empty()) return first;
-  std::vector<std::wstring> folders = ListSubFolders(root);
-  return folders.empty() ? std::wstring() : folders.front();
-}
-
-bool UseFirstLanguageWhenNoneChosen(const std::string& exeDir, const std::wstring& languageFolderName,
-                                    const std::wstring& resolutionFolder, wchar_t* language) {
-  if (language[0] != L'\0') return false;
-  std::wstring first = FirstLanguageFolder(exeDir, languageFolderName, resolutionFolder);
-  if (first.empty()) {
-    vel::LogText(L"***** No language chosen and no language folder found *****\n");
-    return false;
-  }
-  CopyBounded(language, 128, first.data(), first.size());
-  vel::LogFormat(L"##### No language chosen, using the first language folder: %s\n", language);
-  return true;
 }
 
 }  // namespace vel::panel

@@ -1,10 +1,8 @@
 #pragma once
 // The user's choice of language and skin, kept in the per-user copy of the
 // configuration (<APPDATA>\<profile folder>\AudioConfig.cfg, sections
-// Language/DefaultLanguage and Skin/DefaultSkin), and the language to use
-// when the user has made no choice yet.
+// Language/DefaultLanguage and Skin/DefaultSkin).
 #include <string>
-#include <vector>
 
 namespace vel::panel {
 
@@ -21,17 +19,5 @@ void ReadUserDefaultsFrom(const wchar_t* profileFolder, wchar_t* language, wchar
 // [Skin] DefaultSkin = skin. A missing file is not created: the choice then
 // lasts for this run only. Returns true when both were written.
 bool WriteUserDefaultsTo(const wchar_t* profileFolder, const wchar_t* language, const wchar_t* skin);
-
-// The first folder (support/FolderListing.h) under <exeDir><languageFolderName>\<resolutionFolder>
-// that holds a Language.ini (the first folder at all when none does); "" when
-// there is no folder.
-std::wstring FirstLanguageFolder(const std::string& exeDir, const std::wstring& languageFolderName,
-                                 const std::wstring& resolutionFolder);
-
-// With no language chosen (language empty), takes the first listed language
-// folder into `language` (128 characters) and logs it. Returns true when it
-// chose one.
-bool UseFirstLanguageWhenNoneChosen(const std::string& exeDir, const std::wstring& languageFolderName,
-                                    const std::wstring& resolutionFolder, wchar_t* language);
 
 }  // namespace vel::panel

@@ -1,4 +1,4 @@
-// The user's saved language and skin, and the language used without one.
+// The user's saved language and skin.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/appearance/SkinFolders.h"
 #include "panel/appearance/UserDefaults.h"
-#include "support/FolderListing.h"
 #include "support/testing/TestSupport.h"
 
 namespace vel::panel {
@@ -70,56 +68,6 @@ TEST_F(UserDefaultsTest, LongNamesAreCutToTheirBuffers) {
   ReadUserDefaultsFrom(L"VelProfiles", g.language, skin);
   EXPECT_EQ(std::wstring(g.language), std::wstring(127, L'L'));
   for (wchar_t c : g.guard) EXPECT_EQ(c, L'#');
-}
-
-TEST_F(UserDefaultsTest, FirstListedLanguageFolderWhenNoneIsChosen) {
-  // Folders listed by name without regard to case; resolution folders hold no Language.ini of their own.
-  for (const wchar_t* name : {L"Prog\\Language\\English\\Language.ini", L"Prog\\Language\\deutsch\\Language.ini",
-                              L"Prog\\Language\\1366x768\\English\\Language.ini",
-                              L"Prog\\Language\\1366x768\\Espanol\\Language.ini"})
-    tmp_.Write(name, "[Main]\r\n");
-  tmp_.Write(L"Prog\\Language\\Alpha.txt", "not a folder");
-  const std::string exeDir = ToAnsi(tmp_.Path() + L"Prog\\");
-
-  EXPECT_EQ(ListSubFolders(tmp_.Path() + L"Prog\\Language\\"),
-            (std::vector<std::wstring>{L"1366x768", L"deutsch", L"English"}));
-  EXPECT_EQ(FirstLanguageFolder(exeDir, L"Language", L""), L"deutsch");
-  EXPECT_EQ(FirstLanguageFolder(exeDir, L"Language", L"1366x768\\"), L"English");
-  EXPECT_EQ(FirstLanguageFolder(exeDir, L"Language", L"960x540\\"), L"");
-
-  testing::LogCapture log;
-  wchar_t language[128] = {};
-  EXPECT_TRUE(UseFirstLanguageWhenNoneChosen(exeDir, L"Language", L"", language));
-  EXPECT_STREQ(language, L"deutsch");
-  EXPECT_TRUE(log.Contains(L"using the first language folder: deutsch"));
-
-  // A chosen language stays, listed or not.
-  wchar_t chosen[128] = L"Klingon";
-  EXPECT_FALSE(UseFirstLanguageWhenNoneChosen(exeDir, L"Language", L"", chosen));
-  EXPECT_STREQ(chosen, L"Klingon");
-
-  // No folder at all: still no language, and a log line says so.
-  wchar_t none[128] = {};
-  EXPECT_FALSE(UseFirstLanguageWhenNoneChosen(exeDir, L"NoLanguages", L"", none));
-  EXPECT_STREQ(none, L"");
-  EXPECT_TRUE(log.Contains(L"no language folder found"));
-}
-
-// The skin and the language fallbacks take their first folder from one
-// listing: names that sort differently character by character ("a-c" before
-// "ab") and by the user's collation (which passes over the hyphen) still
-// give both the same first folder.
-TEST_F(UserDefaultsTest, SkinAndLanguageFallbacksListFoldersAlike) {
-  for (const wchar_t* name : {L"a-c", L"ab", L"B_x", L"b"}) {
-    tmp_.Write(std::wstring(L"Prog\\Skin\\") + name + L"\\SkinSetting.ini", "[Main]\r\n");
-    tmp_.Write(std::wstring(L"Prog\\Language\\") + name + L"\\Language.ini", "[Main]\r\n");
-  }
-  const std::string exeDir = ToAnsi(tmp_.Path() + L"Prog\\");
-  const std::vector<std::wstring> listed = ListSubFolders(tmp_.Path() + L"Prog\\Skin\\");
-  ASSERT_EQ(listed.size(), 4u);
-  EXPECT_EQ(listed.front(), L"ab");  // where a character-by-character order would put "a-c"
-  EXPECT_EQ(FirstSkinFolder(exeDir, L"Skin", L""), listed.front());
-  EXPECT_EQ(FirstLanguageFolder(exeDir, L"Language", L""), listed.front());
 }
 
 }  // namespace

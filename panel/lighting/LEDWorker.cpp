@@ -26,10 +26,7 @@ LEDPauseFunction SetLEDPause(LEDPauseFunction pause) {
 
 void LEDPause(DWORD ms, HANDLE interrupt) {
   if (const LEDPauseFunction& pause = PauseStorage()) return pause(ms, interrupt);
-  // The worker's pauses end early when it is stopped; the window thread's
-  // are logged as the fixed waits they are.
-  if (interrupt) WaitForSingleObject(interrupt, ms);
-  else vel::PrescribedPause(ms);
+  vel::PrescribedPause(ms, interrupt);  // the worker's pauses end early when it is stopped
 }
 
 // ---- Vendor calls ----------------------------------------------------------

@@ -34,7 +34,6 @@ struct MicrophoneMembers {
   int& volume;                 // m_iMicVolume
   int& boost;                  // m_iMicBoost
   int& mute;                   // m_iMicMute
-  int& monitor;                // m_iMicMonitor
   int& sliderTop;              // m_iMicSliderTop
   int& sliderRange;            // m_iMicSliderRange
   int& progressLength;         // m_iMicProgressLength
@@ -53,8 +52,7 @@ class MicrophoneControls {
   // A switch (Tag 21 boost, 22 mute, 89 monitoring) shows `state`; its
   // member is not changed.
   virtual void ShowToggle(int tag, int state) = 0;
-  // The meter bar's width; false when the window has no meter bar.
-  virtual bool MeterWidth(int& width) = 0;
+  // The meter bar's width.
   virtual void SetMeterWidth(int width) = 0;
   // The window that receives the capture's buffers.
   virtual HWND Window() = 0;

@@ -7,6 +7,7 @@
 #include "device/MicrophoneEndpoint.h"
 #include "panel/AudioMainForm.h"
 #include "panel/microphone/Microphone.h"
+#include "support/Pause.h"
 
 namespace vel::panel {
 
@@ -34,12 +35,6 @@ class FormMicrophoneControls : public MicrophoneControls {
     int opposite = state ? 0 : 1;  // the switch flips its copy and shows the result
     form_.ToggleImageButton(tag, &opposite);
   }
-  bool MeterWidth(int& width) override {
-    TImage* bar = form_.Image(L"MicProgressImage");
-    if (!bar) return false;
-    width = bar->Width;
-    return true;
-  }
   void SetMeterWidth(int width) override {
     TImage* bar = form_.Image(L"MicProgressImage");
     if (!bar) return;
@@ -48,7 +43,7 @@ class FormMicrophoneControls : public MicrophoneControls {
     bar->Width = width;
   }
   HWND Window() override { return form_.Handle; }
-  void Pause(DWORD milliseconds) override { Sleep(milliseconds); }
+  void Pause(DWORD milliseconds) override { vel::PrescribedPause(milliseconds); }
 
  private:
   TAudioMainForm& form_;
@@ -59,7 +54,7 @@ auto OnWindow(TAudioMainForm& f, Operation operation) {
   FormMicrophoneControls controls(f);
   Microphone mic(MicrophoneMembers{f.m_pCaptureEndpoint, f.m_bEndpointFound, f.m_hWaveIn, f.m_WaveFormat,
                                    f.m_pWaveBuffer, f.m_pWaveHeader, f.m_iMicVolume, f.m_iMicBoost, f.m_iMicMute,
-                                   f.m_iMicMonitor, f.m_iMicSliderTop, f.m_iMicSliderRange, f.m_iMicProgressLength,
+                                   f.m_iMicSliderTop, f.m_iMicSliderRange, f.m_iMicProgressLength,
                                    f.m_iMicLevel, f.m_wVID, f.m_wPID, f.m_byWindowsVersion},
                  controls);
   return operation(mic);

@@ -31,10 +31,6 @@ class FakeControls : public MicrophoneControls {
     sliderTop = top;
   }
   void ShowToggle(int tag, int state) override { shown[tag] = state; }
-  bool MeterWidth(int& w) override {
-    w = width;
-    return true;
-  }
   void SetMeterWidth(int w) override { width = w; }
   HWND Window() override { return window; }
   void Pause(DWORD ms) override { paused += ms; }
@@ -74,7 +70,7 @@ class MicrophoneTest : public ::testing::Test {
   velemu::EmulatedDevice device_;
   FakeControls controls_;
   IMMDevice* endpoint_ = nullptr;
-  int found = 0, volume = 0, boost = 0, mute = 0, monitor = 0, sliderTop = 100, sliderRange = 120;
+  int found = 0, volume = 0, boost = 0, mute = 0, sliderTop = 100, sliderRange = 120;
   int progressLength = 100, level = 0;
   HWAVEIN waveIn = nullptr;
   WAVEFORMATEX format{};
@@ -82,7 +78,7 @@ class MicrophoneTest : public ::testing::Test {
   WAVEHDR* headers[2] = {};
   WORD vid = kVid, pid = kPid;
   BYTE version = 6;
-  Microphone mic_{MicrophoneMembers{endpoint_, found, waveIn, format, buffers, headers, volume, boost, mute, monitor,
+  Microphone mic_{MicrophoneMembers{endpoint_, found, waveIn, format, buffers, headers, volume, boost, mute,
                                     sliderTop, sliderRange, progressLength, level, vid, pid, version},
                   controls_};
 };
@@ -269,14 +265,14 @@ TEST_F(MicrophoneTest, ResetClearsTheSwitchesAndTheBar) {
 TEST(MicrophoneOnThePlatform, NothingFoundAndTheMeterEndsCleanly) {
   FakeControls controls;
   IMMDevice* endpoint = nullptr;
-  int found = 1, volume = 0, boost = 0, mute = 0, monitor = 0, top = 0, range = 100, length = 100, level = 0;
+  int found = 1, volume = 0, boost = 0, mute = 0, top = 0, range = 100, length = 100, level = 0;
   HWAVEIN waveIn = nullptr;
   WAVEFORMATEX format{};
   void* buffers[2] = {};
   WAVEHDR* headers[2] = {};
   WORD vid = kVid, pid = kPid;
   BYTE version = 6;
-  Microphone mic(MicrophoneMembers{endpoint, found, waveIn, format, buffers, headers, volume, boost, mute, monitor,
+  Microphone mic(MicrophoneMembers{endpoint, found, waveIn, format, buffers, headers, volume, boost, mute,
                                    top, range, length, level, vid, pid, version},
                  controls);
   CoInitialize(nullptr);

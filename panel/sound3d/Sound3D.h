@@ -38,7 +38,7 @@ constexpr int k3DValueMax = 15;
 std::optional<int> D3ValueFromSliderTop(int top, int range);
 // Top of a slider showing `value`: range - value x range / 15 + 105.
 int D3SliderTopFromValue(int value, int range);
-// A value brought into 0..15 (for values from outside, e.g. a profile).
+// A value brought into 0..15.
 uint8_t Clamp3DValue(long long value);
 
 // Link modes of the alpha and beta slider pairs.

@@ -25,63 +25,27 @@
 namespace vel::panel {
 namespace {
 
-constexpr WORD kVid = 0xF47C, kPid = 0x47C1;  // the sample package's device
 constexpr DWORD kSetBlock = 0x00223140;
 
 using Block = std::array<float, 16>;
 
-class SurroundWindowTest : public ::testing::Test {
+class SurroundWindowTest : public testing_window::MainWindowTest {
  protected:
   void SetUp() override {
-    device_.AddForeignHidInterfaces();
-    device_.Add47xx(kVid, kPid);
-    device_.Activate();
-    // The user's folder with the configuration and default profile the
-  // installer puts there.
-    wchar_t old[512] = {};
-    hadAppData_ = GetEnvironmentVariableW(L"APPDATA", old, 512) > 0;
-    oldAppData_ = old;
-    SetEnvironmentVariableW(L"APPDATA", tmp_.Path().substr(0, tmp_.Path().size() - 1).c_str());
-    wchar_t folder[128] = {};
-    const std::string config = testing::ToUtf8(testing::BinFolder() + L"AudioConfig.cfg");
-    GetPrivateProfileStringW(L"Install", L"InstallFolderName", L"", folder, 128, testing::FromUtf8(config).c_str());
-    for (const wchar_t* file : {L"DefaultProfile.ini", L"AudioConfig.cfg"})
-      tmp_.Write(std::wstring(folder) + L"\\" + file, testing::ReadFileBytes(testing::BinFolder() + file));
-
-    MainFormEnv().exePath = [] { return testing::BinFolder() + L"velpanel.exe"; };
-    MainFormEnv().cursorPos = [this] { return cursor_; };
-    form_ = New<TAudioMainForm>(nullptr);
-    ASSERT_FALSE(form_->m_bSecondInstance);
-    ASSERT_EQ(form_->m_bDeviceReady, 1);
+    PlugSampleDevice();
+    SeedUserFolder();
+    ASSERT_NO_FATAL_FAILURE(StartWindow());
     form_->Visible = true;
     Application->ProcessMessages();
   }
   void TearDown() override {
-    if (form_) form_->Free();
-    ResetMainFormEnv();
-    Application->OnMessage = nullptr;
-    vel::ForgetFilterDevice();
-    SetEnvironmentVariableW(L"APPDATA", hadAppData_ ? oldAppData_.c_str() : nullptr);
-    EXPECT_EQ(device_.OpenHandleCount(), 0);
+    EndWindow();
     device_.Deactivate();
   }
 
-  // Posts a mouse message at a client point and lets the application's loop
-  // (and with it the message hook) handle it.
-  void Post(UINT msg, POINT at) {
-    cursor_ = form_->ClientToScreen(at);
-    testing_window::PostPointerMessage(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
-  }
-  void Click(const wchar_t* control) {
-    TControl* c = form_->Component<TControl>(control);
-    ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(c->Visible.Get()) << testing::ToUtf8(control);
-    const POINT at{c->Left + c->Width / 2, c->Top + c->Height / 2};
-    Post(WM_LBUTTONDOWN, at);
-    Post(WM_LBUTTONUP, at);
-  }
+  void Post(UINT msg, POINT at) { pointer_.Post(msg, at.x, at.y); }
   void OpenPage() {
-    Click(L"PageVirtual7p1Label");
+    pointer_.Click(L"PageVirtual7p1Label");
     ASSERT_EQ(form_->m_iCurrentPage, 4);
   }
   POINT At(int speaker) const {
@@ -117,13 +81,6 @@ class SurroundWindowTest : public ::testing::Test {
   }
 
   using ControlRequest = velemu::ControlRequest;
-  velemu::EmulatedDevice device_;
-  testing::TempFolder tmp_;
-  testing::MessageBoxRecorder boxes_;
-  bool hadAppData_ = false;
-  std::wstring oldAppData_;
-  POINT cursor_{0, 0};
-  TAudioMainForm* form_ = nullptr;
 };
 
 bool Same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
@@ -161,14 +118,14 @@ TEST_F(SurroundWindowTest, DraggingTheLSpeakerChangesItsGainAndAngle) {
 
 TEST_F(SurroundWindowTest, EnableSwitchResetAndExit) {
   OpenPage();
-  Click(L"VirtualEnableImage");
+  pointer_.Click(L"VirtualEnableImage");
   EXPECT_EQ(form_->m_i7ch1Enable, 1);
   EXPECT_EQ(device_.FilterBlockSwitch(), 1u);
   EXPECT_EQ(device_.FilterBlock(), Expected());
 
   // Moved away, then reset: the default layout again, still switched on.
   form_->Image(L"VirtualRSImage")->Left = At(5).x - 30;
-  Click(L"VirtualResetLabel");
+  pointer_.Click(L"VirtualResetLabel");
   EXPECT_TRUE(Same(At(5), BuiltIn(5)));
   EXPECT_EQ(device_.FilterBlockSwitch(), 1u);
   EXPECT_EQ(device_.FilterBlock(), Expected());
@@ -191,10 +148,10 @@ TEST_F(SurroundWindowTest, HeldClockwiseButtonTurnsAllEight) {
   POINT start[kSpeakerCount];
   for (int i = 0; i < kSpeakerCount; ++i) start[i] = At(i);
   device_.ClearRecords();
-  Click(L"VirtualClockwiseImage");
+  pointer_.Click(L"VirtualClockwiseImage");
   ASSERT_EQ(form_->m_iClockwise, 1);
   RunTimers([&] { return BlockRequests() >= 8; });
-  Click(L"VirtualClockwiseImage");
+  pointer_.Click(L"VirtualClockwiseImage");
   ASSERT_EQ(form_->m_iClockwise, 0);
   const int sent = BlockRequests();
   ASSERT_GE(sent, 8);
@@ -220,7 +177,7 @@ TEST_F(SurroundWindowTest, WithNoDeviceReadyAHeldButtonNeitherMovesNorSends) {
   for (int i = 0; i < kSpeakerCount; ++i) start[i] = At(i);
   form_->m_bDeviceReady = 0;
   device_.ClearRecords();
-  Click(L"VirtualEnlargeImage");  // shows the warning, as every 7.1 press without a device
+  pointer_.Click(L"VirtualEnlargeImage");  // shows the warning, as every 7.1 press without a device
   EXPECT_EQ(boxes_.Boxes().size(), 1u);
   form_->m_iEnlarge = 1;  // held from before the device went away
   int ticks = 0;
@@ -278,7 +235,7 @@ TEST_F(SurroundWindowTest, BeeDemonstration) {
   vel::testing::KeepScreenshot(form_->Handle, L"panel-virtual71-bee");
 
   // On another page the bee flies on unseen; back on the 7.1 page it shows.
-  Click(L"PageEQLabel");
+  pointer_.Click(L"PageEQLabel");
   form_->BeeTimerTimer(nullptr);
   EXPECT_FALSE(bee->Visible.Get());
   EXPECT_EQ(BlockRequests(), 31);
@@ -291,7 +248,7 @@ TEST_F(SurroundWindowTest, BeeDemonstration) {
   device_.ClearRecords();
   for (const wchar_t* c : {L"VirtualResetImage", L"VirtualClockwiseImage", L"VirtualCounterclockwiseImage",
                            L"VirtualNarrowImage", L"VirtualEnlargeLabel"})
-    Click(c);
+    pointer_.Click(c);
   EXPECT_EQ(form_->m_iClockwise + form_->m_iCounterclockwise + form_->m_iNarrow + form_->m_iEnlarge, 0);
   EXPECT_TRUE(Same(At(0), beeAt));
   EXPECT_EQ(BlockRequests(), 0);
@@ -306,7 +263,7 @@ TEST_F(SurroundWindowTest, BeeDemonstration) {
   EXPECT_TRUE(Same(At(5), start[5]));
   RunTimers([] { return false; }, 100);
   EXPECT_EQ(BlockRequests(), 0);
-  Click(L"VirtualEnableImage");
+  pointer_.Click(L"VirtualEnableImage");
   EXPECT_EQ(BlockRequests(), 1);
   EXPECT_EQ(device_.FilterBlock(), Expected());
 }

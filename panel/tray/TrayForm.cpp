@@ -10,6 +10,7 @@
 #include "panel/appearance/FolderMenus.h"
 #include "panel/tray/PluginFolder.h"
 #include "support/LogSink.h"
+#include "support/Pause.h"
 #include "support/RegisteredMessages.h"
 #include "ui/ImageList.h"
 #include "ui/Menus.h"
@@ -95,11 +96,11 @@ void TAudioMainForm::PluginMenuItemClick(TObject* sender) {
   BroadcastRegisteredMessage(kMsgEffectExitName, kBroadcastTimeoutMs);
   vel::LogText(L"WM_APP_EXIT_RESUME");
   BroadcastRegisteredMessage(kMsgExitResumeName, kPluginBroadcastTimeoutMs);
-  Sleep(kPluginPauseMs);
+  vel::PrescribedPause(kPluginPauseMs);
   for (int i = 0; i < 2; ++i) {
     vel::LogText(L"WM_APP_EXIT_EFFECT");
     BroadcastRegisteredMessage(kMsgEffectExitName, kPluginBroadcastTimeoutMs);
-    Sleep(kPluginPauseMs);
+    vel::PrescribedPause(kPluginPauseMs);
   }
   item->Checked = true;
   const std::wstring name = TMenuItem::StripHotkey(item->Caption);

@@ -180,6 +180,15 @@ TEST_F(TrayAndPlugins, PluginStartsHidesThePanelAndReleasesItWhenItEnds) {
     EXPECT_THAT(broadcasts.seen, ElementsAre(kMsgEffectExitName, kMsgExitResumeName, kMsgEffectExitName,
                                              kMsgEffectExitName));
   }
+  // A logged pause after each of the switcher's last three messages, as the
+  // start-up benchmark finds the fixed waits.
+  std::vector<std::wstring> handOver;
+  for (std::wstring line : log.Lines()) {
+    while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r')) line.pop_back();
+    if (line.rfind(L"WM_APP_EXIT", 0) == 0 || line.rfind(L"pause 300 ms", 0) == 0) handOver.push_back(line);
+  }
+  EXPECT_THAT(handOver, ElementsAre(L"WM_APP_EXIT_RESUME", L"pause 300 ms", L"WM_APP_EXIT_EFFECT", L"pause 300 ms",
+                                    L"WM_APP_EXIT_EFFECT", L"pause 300 ms"));
   EXPECT_TRUE(item->Checked);
   EXPECT_FALSE(Shown());
   EXPECT_TRUE(log.Contains(ProbePath(L"probe")));

@@ -65,6 +65,10 @@ constexpr LEDColorParts SplitLEDColor(TColor c) {
   return {BYTE(c & 0xFF), BYTE((c >> 8) & 0xFF), BYTE((c >> 16) & 0xFF)};
 }
 
+// The zone of the colour calls: zone 1 unless one is set (the mode and
+// brightness calls take the zone as it is, 0 meaning every LED).
+constexpr BYTE LEDColorZone(int zone) { return BYTE(zone != 0 ? zone : 1); }
+
 // ---- Pauses ----------------------------------------------------------------
 // A pause of `ms`; when `interrupt` is given, the pause ends early once it is
 // signalled (the worker's stop event). Tests install their own function.

@@ -159,20 +159,15 @@ TRadioButton* TLEDForm::FindRadioButtonByTag(int tag) const {
 
 // ---- Vendor calls -------------------------------------------------------------
 
-BYTE TLEDForm::ColorZone() const {
-  const int zone = m_byLEDNumber.load();
-  return BYTE(zone != 0 ? zone : 1);
-}
-
 void TLEDForm::SendColor(int index, TColor color) {
   const DllEntryTable* t = vendor_.load();
   if (!t) return;
   const LEDColorParts c = SplitLEDColor(color);
   const UINT32 param = UINT32(m_iCommandParam.load());
   if (m_bMaster) {
-    if (t->fnDLLNX_SetRGB_Color) t->fnDLLNX_SetRGB_Color(m_byAddress, ColorZone(), BYTE(index), c.r, c.g, c.b, param);
+    if (t->fnDLLNX_SetRGB_Color) t->fnDLLNX_SetRGB_Color(m_byAddress, LEDColorZone(m_byLEDNumber.load()), BYTE(index), c.r, c.g, c.b, param);
   } else if (t->fnDLLNX_UsbHidSlave_SetRGB_Color_Ex) {
-    t->fnDLLNX_UsbHidSlave_SetRGB_Color_Ex(ColorZone(), BYTE(index), c.r, c.g, c.b, param);
+    t->fnDLLNX_UsbHidSlave_SetRGB_Color_Ex(LEDColorZone(m_byLEDNumber.load()), BYTE(index), c.r, c.g, c.b, param);
   }
 }
 
@@ -218,9 +213,9 @@ void TLEDForm::SendSingleColor(int mode, TColor color) {
   const UINT32 param = UINT32(m_iCommandParam.load());
   if (m_bMaster) {
     if (t->fnDLLNX_SetRGB_SingleColor)
-      t->fnDLLNX_SetRGB_SingleColor(m_byAddress, ColorZone(), BYTE(mode), c.r, c.g, c.b, param);
+      t->fnDLLNX_SetRGB_SingleColor(m_byAddress, LEDColorZone(m_byLEDNumber.load()), BYTE(mode), c.r, c.g, c.b, param);
   } else if (t->fnDLLNX_UsbHidSlave_SetRGB_SingleColor_Ex) {
-    t->fnDLLNX_UsbHidSlave_SetRGB_SingleColor_Ex(ColorZone(), BYTE(mode), c.r, c.g, c.b, param);
+    t->fnDLLNX_UsbHidSlave_SetRGB_SingleColor_Ex(LEDColorZone(m_byLEDNumber.load()), BYTE(mode), c.r, c.g, c.b, param);
   }
 }
 

@@ -124,7 +124,6 @@ class TLEDForm : public TForm {
   void SendBrightness(int level);
   void SendStep();
   void SendSingleColor(int mode, TColor color);
-  BYTE ColorZone() const;
   void StartWorker();
   void StopWorker();
   void ModeThenOffAgain(int mode, int speed, bool wasOff);

@@ -42,7 +42,7 @@ class FormProfileActions : public ProfileActions {
     f_.PlaceSpeaker(tag, slots, enable);
   }
   void SendSpeakerLayout() override {
-    BYTE block[64] = {};
+    BYTE block[kVirtual71BlockBytes] = {};
     f_.ComputeVirtual71(f_.m_Speakers, block);
     f_.FilterSetBlock(f_.m_i7ch1Enable, block);
   }

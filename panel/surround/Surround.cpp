@@ -160,7 +160,7 @@ int Surround::ResetVirtual71() {
 void Surround::PlaceSpeaker(int tag, const FieldSlot* fields, int enable) {
   if (!IsSpeakerTag(tag)) return;
   const POINT p{StrToInt(fields[0]), StrToInt(fields[1])};
-  controls_.MoveImage(tag - kFirstSpeakerTag, p);
+  controls_.MoveImage(tag - kTagSpeakerL, p);
   controls_.ShowEnableState(enable);
 }
 

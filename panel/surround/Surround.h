@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "panel/ControlTag.h"
 #include "support/IniValues.h"
 
 namespace vel::panel {
@@ -27,10 +28,8 @@ struct SpeakerPolarRecord {
 };
 
 constexpr int kSpeakerCount = 8;
-// Speaker i's image carries Tag 39 + i.
-constexpr int kFirstSpeakerTag = 39;
-constexpr int kLastSpeakerTag = 46;
-constexpr bool IsSpeakerTag(int tag) { return tag >= kFirstSpeakerTag && tag <= kLastSpeakerTag; }
+// Speaker i's image carries Tag kTagSpeakerL + i.
+constexpr bool IsSpeakerTag(int tag) { return tag >= kTagSpeakerL && tag <= kTagSpeakerRB; }
 // The place of the bee among the images the page moves (after the speakers).
 constexpr int kBeeImage = kSpeakerCount;
 

@@ -21,7 +21,7 @@ namespace {
 class FormSurroundControls : public SurroundControls {
  public:
   explicit FormSurroundControls(TAudioMainForm& form) : form_(form) {
-    for (int i = 0; i < kSpeakerCount; ++i) images_[i] = form.FindImageByTag(kFirstSpeakerTag + i);
+    for (int i = 0; i < kSpeakerCount; ++i) images_[i] = form.FindImageByTag(kTagSpeakerL + i);
     images_[kBeeImage] = form.Image(L"BeeImage");
   }
 

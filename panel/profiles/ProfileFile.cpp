@@ -168,10 +168,10 @@ std::optional<POINT> ProfileCheck::SpeakerPlace(const std::wstring& value, std::
   return POINT{number, StrToInt(fields[1])};
 }
 
-std::optional<std::vector<std::wstring>> ProfileCheck::PlaceFields(const wchar_t* key) const {
+std::optional<POINT> ProfileCheck::Place(const wchar_t* key) const {
   auto it = accepted_.find(Id(L"Virtual7ch1", key));
   if (it == accepted_.end()) return std::nullopt;
-  return it->second.fields;
+  return POINT{it->second.number, StrToInt(it->second.fields[1])};
 }
 
 int SaveProfileEntries(const std::string& path, const std::vector<ProfileEntry>& entries) {

@@ -101,8 +101,8 @@ class ProfileCheck {
   std::optional<int> Number(const wchar_t* section, const wchar_t* key) const;
   // The six fields of an accepted [EQ] S<n> (n = 1..4).
   std::optional<std::vector<std::wstring>> EqFields(int preset) const;
-  // The two fields (Left, Top) of an accepted speaker key.
-  std::optional<std::vector<std::wstring>> PlaceFields(const wchar_t* key) const;
+  // The place (Left, Top) of an accepted speaker key.
+  std::optional<POINT> Place(const wchar_t* key) const;
 
   // The rule of a speaker key ("L", "R", ...) for one value read elsewhere
   // (the default layout): the place, or nothing with the reason in `why`.

@@ -169,9 +169,9 @@ int Profiles::ReadProfile(const std::string& path, std::vector<std::wstring>* re
   }
 
   if (auto on = check.Number(L"Virtual7ch1", L"7ch1EN")) m_.enable71 = *on;
-  for (int i = 0; i < 8; ++i)
-    if (auto fields = check.PlaceFields(kSpeakerKeys[i])) a_.PlaceSpeaker(kTagSpeakerL + i, *fields, m_.enable71);
-  a_.SendSpeakerLayout();
+  SpeakerPlaces places;
+  for (int i = 0; i < kSpeakerCount; ++i) places[i] = check.Place(kSpeakerKeys[i]);
+  a_.PlaceSpeakersAndSend(places);
 
   m_.profileFile = path;
   ApplyLEDOn(check);

@@ -150,12 +150,23 @@ int Surround::LoadVirtual71Defaults() {
   POINT layout[kSpeakerCount];
   const bool fromProfile = m_.defaultIni != 0 && DefaultProfileLayout(layout);
   if (!fromProfile) BuiltInLayout(m_.centerX, m_.centerY, m_.radius, layout);
-  for (int i = 0; i < kSpeakerCount; ++i) controls_.MoveImage(i, layout[i]);
+  SpeakerPlaces places;
+  for (int i = 0; i < kSpeakerCount; ++i) places[i] = layout[i];
   // A layout from a profile shows the 7.1 switch with it.
-  if (fromProfile) controls_.ShowEnableState(m_.enable);
+  return PlaceSpeakersAndSend(places, fromProfile);
+}
+
+int Surround::PlaceSpeakersAndSend(const SpeakerPlaces& places, bool showEnable) {
+  bool placed = false;
+  for (int i = 0; i < kSpeakerCount; ++i) {
+    if (!places[i]) continue;
+    controls_.MoveImage(i, *places[i]);
+    placed = true;
+  }
+  if (placed && showEnable) controls_.ShowEnableState(m_.enable);
   BYTE block[kVirtual71BlockBytes] = {};
   ComputeVirtual71(m_.speakers, block);
-  return controls_.SendBlock(m_.enable, block) != 0 ? 1 : 0;
+  return SendVirtual71(block);
 }
 
 int Surround::ResetVirtual71() {

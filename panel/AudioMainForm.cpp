@@ -45,11 +45,6 @@ MainFormJournal& JournalStorage() {
   return journal;
 }
 
-void CopyText(wchar_t* destination, size_t size, const std::wstring& text) {
-  std::wstring cut = ThroughBuffer(text, size);
-  std::wmemcpy(destination, cut.c_str(), cut.size());
-  destination[cut.size()] = L'\0';
-}
 
 
 }  // namespace
@@ -266,13 +261,13 @@ void TAudioMainForm::RunStartupSteps() {
   // 5. Start values.
   SetMemberDefaults();
   // 6.
-  CopyText(m_szProfileFolder, 128, m_Config.InstallFolderName);
+  CopyBounded(m_szProfileFolder, m_Config.InstallFolderName);
   // 7.
   ReadUserDefaults(m_szLanguage, m_szSkin);
   ChooseSkinWhenNoneSet();  // no per-user skin: the first skin folder
   // 8. Resolution folder.
-  CopyText(m_szResolutionFolder, 128,
-           ChooseResolutionFolder(env.screenArea(), m_strExeDir, m_Config.SkinFolderName, m_szSkin, CheckFileExists));
+  CopyBounded(m_szResolutionFolder,
+              ChooseResolutionFolder(env.screenArea(), m_strExeDir, m_Config.SkinFolderName, m_szSkin, CheckFileExists));
   // Languages: without a choice of the user's, the first listed folder.
   UseFirstLanguageWhenNoneChosen();
   // 9.

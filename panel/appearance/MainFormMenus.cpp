@@ -19,11 +19,6 @@ namespace vel::panel {
 
 namespace {
 
-void SetName(wchar_t* member, const std::wstring& name) {
-  std::wmemset(member, 0, 128);
-  CopyBounded(member, 128, name.data(), name.size());
-}
-
 int CheckedIndex(const TMenuItem* menu, int count) {
   for (int i = 0; i < count && i < menu->Count(); ++i)
     if (menu->Items(i)->Checked) return i;
@@ -44,7 +39,7 @@ void CheckChosenFolder(TMenuItem* menu, const std::vector<std::wstring>& folders
   CheckOnly(menu, menu->Count(), index);
   if (folders[index] != chosen) {
     vel::LogFormat(L"%s \"%s\" is not listed, using %s\n", what, chosen, folders[index].c_str());
-    SetName(chosen, folders[index]);
+    CopyBounded(chosen, 128, folders[index]);
   }
 }
 
@@ -109,12 +104,12 @@ void TAudioMainForm::LanguageMenuClick(TObject* sender) {
   const int previousCheck = CheckedIndex(menu, m_iLanguageCount);
   const std::wstring previous = m_szLanguage;
   CheckOnly(menu, m_iLanguageCount, index);
-  SetName(m_szLanguage, map->Items[index]);
+  CopyBounded(m_szLanguage, map->Items[index]);
   try {
     LoadLanguage(m_szLanguage);
   } catch (...) {
     // The texts in use stay, and so do their check mark and the user's file.
-    SetName(m_szLanguage, previous);
+    CopyBounded(m_szLanguage, previous);
     CheckOnly(menu, m_iLanguageCount, previousCheck);
     throw;
   }
@@ -130,12 +125,12 @@ void TAudioMainForm::SkinMenuClick(TObject* sender) {
   const int previousCheck = CheckedIndex(menu, m_iSkinCount);
   const std::wstring previous = m_szSkin;
   CheckOnly(menu, m_iSkinCount, menu->IndexOf(item));
-  SetName(m_szSkin, TMenuItem::StripHotkey(item->Caption));
+  CopyBounded(m_szSkin, TMenuItem::StripHotkey(item->Caption));
   try {
     // The whole file is read before anything changes (LoadSkinSettings).
     LoadSkinSettings(m_szSkin);
   } catch (...) {
-    SetName(m_szSkin, previous);
+    CopyBounded(m_szSkin, previous);
     CheckOnly(menu, m_iSkinCount, previousCheck);
     throw;
   }

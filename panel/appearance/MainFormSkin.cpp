@@ -152,8 +152,7 @@ void TAudioMainForm::ChooseSkinWhenNoneSet() {
     return;
   }
   vel::LogFormat(L"skin: no user choice, using %s\n", first.c_str());
-  std::wstring cut = ThroughBuffer(first, 128);
-  std::wmemcpy(m_szSkin, cut.c_str(), cut.size() + 1);
+  CopyBounded(m_szSkin, first);
 }
 
 }  // namespace vel::panel

@@ -5,21 +5,12 @@
 #include <algorithm>
 
 #include "panel/appearance/LanguageTexts.h"
+#include "support/FixedText.h"
 #include "support/FolderListing.h"
 #include "support/LogSink.h"
 #include "support/UserFolder.h"
 
 namespace vel::panel {
-
-namespace {
-
-bool PlainFileExists(const std::string& path) {
-  if (path.empty()) return false;
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-}  // namespace
 
 std::string UserDefaultsPath(const wchar_t* profileFolder) {
   return ToSystemCodePage(PerUserFile(profileFolder ? profileFolder : L"", L"AudioConfig.cfg"));
@@ -27,16 +18,16 @@ std::string UserDefaultsPath(const wchar_t* profileFolder) {
 
 void ReadUserDefaultsFrom(const wchar_t* profileFolder, wchar_t* language, wchar_t* skin) {
   std::string path = UserDefaultsPath(profileFolder);
-  if (!PlainFileExists(path)) return;
+  if (!CheckFileExists(path)) return;
   std::wstring value = ReadIniString(path, L"Language", L"DefaultLanguage");
-  CopyBounded(language, 128, value.data(), value.size());
+  CopyBounded(language, 128, value);
   value = ReadIniString(path, L"Skin", L"DefaultSkin");
-  CopyBounded(skin, 128, value.data(), value.size());
+  CopyBounded(skin, 128, value);
 }
 
 bool WriteUserDefaultsTo(const wchar_t* profileFolder, const wchar_t* language, const wchar_t* skin) {
   std::string path = UserDefaultsPath(profileFolder);
-  if (!PlainFileExists(path)) return false;
+  if (!CheckFileExists(path)) return false;
   const bool written = WriteIniString(path, L"Language", L"DefaultLanguage", language) &&
                        WriteIniString(path, L"Skin", L"DefaultSkin", skin);
   if (!written) vel::LogFormat(L"***** the choice of language and skin was not written to %s *****\n", FromSystemCodePage(path).c_str());
@@ -60,7 +51,7 @@ bool UseFirstLanguageWhenNoneChosen(const std::string& exeDir, const std::wstrin
     vel::LogText(L"***** No language chosen and no language folder found *****\n");
     return false;
   }
-  CopyBounded(language, 128, first.data(), first.size());
+  CopyBounded(language, 128, first);
   vel::LogFormat(L"##### No language chosen, using the first language folder: %s\n", language);
   return true;
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "device/DllEntryTable.h"
+#include "panel/ControlTag.h"
 #include "ui/Graphics.h"
 
 namespace vel::panel {
@@ -44,10 +45,10 @@ constexpr int kLEDEffectRainbow = 2;
 constexpr int kLEDEffectMultiBreathe = 3;
 
 // Swatch Tags.
-constexpr int kTagLEDSwatchFirst = 151;  // Color01Shape .. Color07Shape: 151 .. 157
-constexpr int kTagLEDSwatchLast = 157;
-constexpr int kTagLEDBreatheSwatch = 183;
-constexpr int kTagLEDSingleSwatch = 184;
+constexpr int kTagLEDSwatchFirst = kTagColor01Shape;  // Color01Shape .. Color07Shape
+constexpr int kTagLEDSwatchLast = kTagColor01Shape + 6;
+constexpr int kTagLEDBreatheSwatch = kTagColorBreatheShape;
+constexpr int kTagLEDSingleSwatch = kTagColorSingleShape;
 // The highlight of the swatch clicked last.
 constexpr TColor kLEDSwatchHighlight = 0xF0CAA6;
 

@@ -123,7 +123,8 @@ void Surround::ComputeVirtual71(SpeakerPolarRecord* records, BYTE* block) {
 int Surround::SendVirtual71(const BYTE* block) { return controls_.SendBlock(m_.enable, block) != 0 ? 1 : 0; }
 
 // The default profile's layout; false (with the reason in the log) when the
-// file or one of its eight values is missing or not two numbers.
+// file is missing or one of its eight values breaks the rule of a
+// profile's speaker key (two numbers within a window's coordinates).
 bool Surround::DefaultProfileLayout(POINT (&layout)[kSpeakerCount]) {
   const std::wstring path = PerUserFile(m_.profileFolder ? m_.profileFolder : L"", L"DefaultProfile.ini");
   if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {

@@ -88,13 +88,13 @@ int UnpackEqRecord(std::span<const std::uint8_t> image, EqBandRecord& record,
 
 int Pack3DRecord(std::span<std::uint8_t> image, const Effect3DRecord& record) {
   if (image.size() < k3DImageEnd) return 1;
-  if (record.leftAlpha > 15 || record.leftBeta > 15 || record.rightAlpha > 15 ||
-      record.rightBeta > 15)
+  if (!Is3DValue(record.leftAlpha) || !Is3DValue(record.leftBeta) || !Is3DValue(record.rightAlpha) ||
+      !Is3DValue(record.rightBeta))
     return 2;
   std::uint8_t& flags = image[kImage3DFlags];
   flags = static_cast<std::uint8_t>((flags & 0x3F) | Bit(record.flagA, 7) | Bit(record.fbm, 6));
-  image[kImage3DLeft] = static_cast<std::uint8_t>(record.leftAlpha * 16 + record.leftBeta);
-  image[kImage3DRight] = static_cast<std::uint8_t>(record.rightAlpha * 16 + record.rightBeta);
+  image[kImage3DLeft] = Pack3DValues(record.leftAlpha, record.leftBeta);
+  image[kImage3DRight] = Pack3DValues(record.rightAlpha, record.rightBeta);
   return 0;
 }
 

@@ -55,6 +55,16 @@ int PackEqRecord(std::span<std::uint8_t> image, const EqBandRecord& record,
 int UnpackEqRecord(std::span<const std::uint8_t> image, EqBandRecord& record,
                    std::size_t slotOffset);
 
+// The byte of one side's two 3D values, as the image and registers 0x18B and
+// 0x18C hold it: alpha in the high nibble, beta in the low one (alpha shifted
+// left 4 and cut to 8 bits, or'ed with beta's low 4 bits). For values 0..15
+// that is alpha x 16 + beta; the operations that refuse larger values check
+// them with Is3DValue first.
+constexpr std::uint8_t Pack3DValues(std::uint8_t alpha, std::uint8_t beta) {
+  return static_cast<std::uint8_t>((alpha << 4) | (beta & 0x0F));
+}
+constexpr bool Is3DValue(std::uint8_t value) { return value <= 15; }
+
 // Image bytes 0xA1 (bit 7 flagA, bit 6 fbm, other bits kept), 0xE7
 // (leftAlpha x 16 + leftBeta) and 0xE8 (rightAlpha x 16 + rightBeta).
 // Pack3DRecord: 0; 1 the image is shorter than 0xE9 bytes; 2 an alpha or beta

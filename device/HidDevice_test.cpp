@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "device/DeviceRecordPacking.h"
 #include "device/HidDevice.h"
 #include "device/HidGpioSequences.h"
 #include "device/HidRecordWrites.h"
@@ -189,6 +190,33 @@ TEST_F(HidProtocol, The3DRecordKeepsTheOtherBitsOf18A) {
     for (auto& r : WriteSequence({{0x18A, c.after}, {0x18B, 0xA3}, {0x18C, 0x4F}}))
       expected.push_back(r);
     EXPECT_EQ(device_.OutputReports(), expected);
+  }
+}
+
+// One rule packs a side's two values: values 0..15 give alpha x 16 + beta; a
+// whole record is written as it is, larger values cut to their byte, while
+// the single-side writes and the image refuse them.
+TEST_F(HidProtocol, ThreeDValuesAbove15InTheRecordAreCutToTheirByte) {
+  struct Case {
+    uint8_t alpha, beta, packed;
+  } cases[] = {{15, 15, 0xFF}, {10, 3, 0xA3}, {16, 0, 0x00}, {0, 16, 0x00},
+               {17, 18, 0x12}, {31, 1, 0xF1}, {255, 255, 0xFF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.alpha) << "," << int(c.beta));
+    EXPECT_EQ(Pack3DValues(c.alpha, c.beta), c.packed);
+    device_.SetRegister(0x18B, 0x5A);
+    device_.SetRegister(0x18C, 0x5A);
+    EXPECT_EQ(WithHandle([&](HANDLE h) { return HidWrite3DRecord(h, Effect3DRecord{0, 1, c.alpha, c.beta, c.alpha, c.beta}); }),
+              0);
+    EXPECT_EQ(device_.Register(0x18B), c.packed);
+    EXPECT_EQ(device_.Register(0x18C), c.packed);
+    const bool inRange = c.alpha <= 15 && c.beta <= 15;
+    EXPECT_EQ(WithHandle([&](HANDLE h) { return HidWrite3DLeft(h, c.alpha, c.beta); }), inRange ? 0 : 1);
+    DeviceRegisterShadow shadow{};
+    EXPECT_EQ(Pack3DRecord(shadow, Effect3DRecord{0, 1, c.alpha, c.beta, 0, 0}), inRange ? 0 : 2);
+    if (inRange) {
+      EXPECT_EQ(shadow[0xE7], c.packed);
+    }
   }
 }
 

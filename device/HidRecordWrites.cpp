@@ -1,5 +1,6 @@
 #include "device/HidRecordWrites.h"
 
+#include "device/DeviceRecordPacking.h"
 #include "device/HidDevice.h"
 
 namespace vel {
@@ -8,8 +9,8 @@ namespace {
 uint8_t Flag(uint32_t value, int bit) { return value ? static_cast<uint8_t>(1u << bit) : 0; }
 
 int Write3DSide(HANDLE device, uint16_t reg, uint8_t alpha, uint8_t beta) {
-  if (alpha > 15 || beta > 15) return 1;
-  return HidWriteRegister(device, reg, static_cast<uint8_t>(alpha * 16 + beta)) == 0 ? 0 : 2;
+  if (!Is3DValue(alpha) || !Is3DValue(beta)) return 1;
+  return HidWriteRegister(device, reg, Pack3DValues(alpha, beta)) == 0 ? 0 : 2;
 }
 
 } // namespace
@@ -39,11 +40,9 @@ int HidWriteEqRecord(HANDLE device, const EqBandRecord& record) {
 
 int HidWrite3DRecord(HANDLE device, const Effect3DRecord& record) {
   if (int rc = HidUpdateRegisterBits(device, kReg3DControl, 0x01, record.fbm != 0)) return rc;
-  auto pack = [](uint8_t alpha, uint8_t beta) {
-    return static_cast<uint8_t>((alpha << 4) | (beta & 0x0F));
-  };
-  if (HidWriteRegister(device, kReg3DLeft, pack(record.leftAlpha, record.leftBeta)) != 0) return 3;
-  if (HidWriteRegister(device, kReg3DRight, pack(record.rightAlpha, record.rightBeta)) != 0)
+  // The record is written as it is: values above 15 are cut to their byte.
+  if (HidWriteRegister(device, kReg3DLeft, Pack3DValues(record.leftAlpha, record.leftBeta)) != 0) return 3;
+  if (HidWriteRegister(device, kReg3DRight, Pack3DValues(record.rightAlpha, record.rightBeta)) != 0)
     return 4;
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "support/FolderListing.h"
 #include "support/IniValues.h"
 #include "support/ProfileString.h"
 
@@ -23,6 +24,5 @@ int CIniFileManager::Split(const std::wstring& text, std::wstring* items, int ca
 }
 
 int CIniFileManager::FileExist(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) ? 1 : 0;
+  return vel::IsPlainFile(path) ? 1 : 0;
 }

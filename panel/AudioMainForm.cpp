@@ -46,11 +46,6 @@ MainFormJournal& JournalStorage() {
   return journal;
 }
 
-void CopyText(wchar_t* destination, size_t size, const std::wstring& text) {
-  std::wstring cut = ThroughBuffer(text, size);
-  std::wmemcpy(destination, cut.c_str(), cut.size());
-  destination[cut.size()] = L'\0';
-}
 
 
 }  // namespace
@@ -267,15 +262,15 @@ void TAudioMainForm::RunStartupSteps() {
   // 5. Start values.
   SetMemberDefaults();
   // 6.
-  CopyText(m_szProfileFolder, 128, m_Config.InstallFolderName);
+  CopyBounded(m_szProfileFolder, m_Config.InstallFolderName);
   // 7.
   ReadUserDefaults(m_szLanguage, m_szSkin);
   // 8. Resolution folder, for a skin that is listed: a stored skin that is
   // empty or gone is first replaced by the first skin listed for the screen.
   const std::wstring skins = FromSystemCodePage(m_strExeDir) + m_Config.SkinFolderName + L"\\";
   UseChosenFolder({skins + ResolutionFolderForArea(env.screenArea()), skins}, L"SkinSetting.ini", L"skin", m_szSkin);
-  CopyText(m_szResolutionFolder, 128,
-           ChooseResolutionFolder(env.screenArea(), m_strExeDir, m_Config.SkinFolderName, m_szSkin, CheckFileExists));
+  CopyBounded(m_szResolutionFolder,
+              ChooseResolutionFolder(env.screenArea(), m_strExeDir, m_Config.SkinFolderName, m_szSkin, CheckFileExists));
   UseChosenFolder({LanguageTree()}, L"Language.ini", L"language", m_szLanguage);
   // 9.
   LoadTrayIcon();

@@ -203,9 +203,9 @@ class TAudioMainForm : public TForm {
   // Virtual 7.1 (panel/surround/SurroundForm.cpp over panel/surround/Surround.h).
   void ComputeVirtual71(SpeakerPolarRecord* records, BYTE* block);
   int SendVirtual71(const BYTE* block);
+  int PlaceSpeakersAndSend(const SpeakerPlaces& places, bool showEnable);
   int LoadVirtual71Defaults();
   int ResetVirtual71();
-  void PlaceSpeaker(int tag, const FieldSlot* fields, int enable);
   void PlaceOnCircle(int image, float& angle, double radius, int mode);
   void TurnSpeakersClockwise();
   void TurnSpeakersCounterclockwise();

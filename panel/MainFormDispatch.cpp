@@ -176,8 +176,8 @@ void TAudioMainForm::OnImageMouseDown(TObject* sender, TMouseButton, TShiftState
     case 28:
       if (m_bDeviceReady == 1) ToggleImageButton(28, &m_iSync);
       break;
-    case 47: {
-      ToggleImageButton(47, &m_i7ch1Enable);
+    case kTagVirtualEnable: {
+      ToggleImageButton(kTagVirtualEnable, &m_i7ch1Enable);
       SpeakerPolarRecord scratch[kSpeakerCount] = {};
       BYTE block[kVirtual71BlockBytes] = {};
       ComputeVirtual71(scratch, block);
@@ -190,13 +190,13 @@ void TAudioMainForm::OnImageMouseDown(TObject* sender, TMouseButton, TShiftState
         labelDown(L"Label7ch1Reset");
       }
       break;
-    case 49: case 50: case 52: case 53: {
+    case kTagVirtualClockwise: case kTagVirtualCounterclockwise: case kTagVirtualNarrow: case kTagVirtualEnlarge: {
       if (beeRunning()) break;
       auto flagOf = [this](int tag) -> int* {
         switch (tag) {
-          case 49: return &m_iClockwise;
-          case 50: return &m_iCounterclockwise;
-          case 52: return &m_iNarrow;
+          case kTagVirtualClockwise: return &m_iClockwise;
+          case kTagVirtualCounterclockwise: return &m_iCounterclockwise;
+          case kTagVirtualNarrow: return &m_iNarrow;
           default: return &m_iEnlarge;
         }
       };

@@ -155,11 +155,12 @@ void TAudioMainForm::SliderMouseMove() {
       TImage* field = Image(L"VirtualPicImage");
       if (!field) break;
       const int fl = field->Left, ft = field->Top, fw = field->Width, fh = field->Height;
-      if (fl + 10 < left && fl + fw - 10 >= left + c->Width) c->Left = left;
-      if (top >= ft + 10 && ft + fh - 10 >= top + c->Height) c->Top = top;
-      BYTE block[kVirtual71BlockBytes] = {};
-      ComputeVirtual71(m_Speakers, block);
-      FilterSetBlock(m_i7ch1Enable, block);
+      POINT place{c->Left, c->Top};
+      if (fl + 10 < left && fl + fw - 10 >= left + c->Width) place.x = left;
+      if (top >= ft + 10 && ft + fh - 10 >= top + c->Height) place.y = top;
+      SpeakerPlaces places;
+      if (IsSpeakerTag(c->Tag)) places[c->Tag - kTagSpeakerL] = place;
+      PlaceSpeakersAndSend(places, false);
       break;
     }
     default:

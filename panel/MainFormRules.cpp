@@ -13,12 +13,6 @@ std::wstring ChooseResolutionFolder(long long area, const std::string& exeDir, c
   return folder;
 }
 
-int CheckFileExists(const std::string& path) {
-  if (path.empty()) return 0;
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
-}
-
 BYTE VersionCodeFor(DWORD platformId, DWORD major, DWORD minor) {
   if (platformId == VER_PLATFORM_WIN32_WINDOWS && major == 4) {
     if (minor == 10) return 1;
@@ -71,14 +65,6 @@ int LenientInt(const std::wstring& text) {
 std::string ExeFolderOf(const std::wstring& exePath) {
   size_t slash = exePath.find_last_of(L"\\/");
   return ToSystemCodePage(slash == std::wstring::npos ? std::wstring() : exePath.substr(0, slash + 1));
-}
-
-std::wstring ThroughBuffer(const std::wstring& text, size_t size) {
-  if (size == 0) return {};
-  std::wstring out = text.substr(0, size - 1);
-  size_t nul = out.find(L'\0');
-  if (nul != std::wstring::npos) out.resize(nul);
-  return out;
 }
 
 }  // namespace vel::panel

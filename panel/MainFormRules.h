@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "support/FixedText.h"
+#include "support/FolderListing.h"
 #include "support/IniValues.h"
 #include "support/RegisteredMessages.h"
 #include "support/ScreenClass.h"
@@ -17,14 +19,10 @@ namespace vel::panel {
 // The folder by screen area, emptied when the chosen skin has no
 // SkinSetting.ini under it (<exeDir><skinFolderName>\<folder><skin>\), so that
 // skins and languages come from the trees' top level. `fileExists` tests an
-// 8-bit path (CheckFileExists in the program).
+// 8-bit path (CheckFileExists, support/FolderListing.h, in the program).
 std::wstring ChooseResolutionFolder(long long area, const std::string& exeDir, const std::wstring& skinFolderName,
                                     const std::wstring& skin,
                                     const std::function<int(const std::string&)>& fileExists);
-
-// 1 when the file named by the 8-bit (system code page) path exists, else 0.
-// A folder of that name is no file.
-int CheckFileExists(const std::string& path);
 
 // The version code of the platform and version GetVersionExW reports:
 // 1 9x 4.10, 3 9x 4.90, 2 NT 5.0, 4 NT 5.1, 6 NT 6 or later, 0 anything else.
@@ -50,9 +48,5 @@ int LenientInt(const std::wstring& text);
 // The program folder (with its trailing backslash) of an executable path, in
 // the system code page.
 std::string ExeFolderOf(const std::wstring& exePath);
-
-// Copies text through a buffer of `size` characters (the last one ends the
-// text), as the tray hint, the title and the icon file name are taken.
-std::wstring ThroughBuffer(const std::wstring& text, size_t size);
 
 }  // namespace vel::panel

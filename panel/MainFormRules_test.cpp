@@ -34,15 +34,6 @@ TEST(ResolutionFolder, RealFilesThroughCheckFileExists) {
   EXPECT_EQ(ChooseResolutionFolder(1920 * 1080, exeDir, L"Skin", L"Red", CheckFileExists), L"1366x768\\");
 }
 
-TEST(CheckFileExists, FilesOnlyNotFolders) {
-  testing::TempFolder tmp;
-  tmp.Write(L"a\\b.ini", "x");
-  EXPECT_EQ(CheckFileExists(ToSystemCodePage(tmp.File(L"a\\b.ini"))), 1);
-  EXPECT_EQ(CheckFileExists(ToSystemCodePage(tmp.File(L"a"))), 0);
-  EXPECT_EQ(CheckFileExists(ToSystemCodePage(tmp.File(L"a\\missing.ini"))), 0);
-  EXPECT_EQ(CheckFileExists(""), 0);
-}
-
 TEST(WindowsVersionCode, Table) {
   struct Case {
     DWORD platform, major, minor;
@@ -99,13 +90,6 @@ TEST(LenientInt, LeadingDigitsOnly) {
   } cases[] = {{L"1", 1}, {L"  42abc", 42}, {L"-7", -7}, {L"+3", 3}, {L"", 0}, {L"x1", 0},
                {L"0x10", 0}, {L"99999999999", 2147483647}, {L"-99999999999", -2147483647 - 1}};
   for (const Case& c : cases) EXPECT_EQ(LenientInt(c.text), c.value) << testing::ToUtf8(c.text);
-}
-
-TEST(ThroughBuffer, KeepsAtMostSizeMinusOneCharacters) {
-  std::wstring thirtyOne(31, L'a');
-  EXPECT_EQ(ThroughBuffer(thirtyOne, 32), thirtyOne);
-  EXPECT_EQ(ThroughBuffer(thirtyOne + L"bc", 32), thirtyOne);
-  EXPECT_EQ(ThroughBuffer(L"", 32), L"");
 }
 
 TEST(ExeFolderOf, KeepsTrailingBackslash) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "support/FixedText.h"
+#include "support/FolderListing.h"
 #include "support/LogSink.h"
 #include "support/ProfileString.h"
 #include "support/ScreenClass.h"
@@ -28,11 +30,6 @@ std::wstring BackgroundPicturePath(const std::wstring& programFolder, const std:
 }  // namespace vel::setup
 
 namespace {
-
-bool IsFile(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // A number setting of the configuration, converted leniently; `missing` when
 // the key is missing or empty.
@@ -71,7 +68,7 @@ TBackgroundForm::TBackgroundForm(TComponent* owner, const std::wstring& programP
   m_strProgramFolder = slash == std::wstring::npos ? std::wstring() : programPath.substr(0, slash + 1);
 
   const std::wstring folder = vel::ResolutionFolderForArea(vel::ScreenArea());
-  wcsncpy(ResolutionFolder, folder.c_str(), 127);
+  vel::CopyBounded(ResolutionFolder, folder);
 
   const std::wstring config = m_strProgramFolder + L"AudioConfig.cfg";
   const int width = ReadNumberSetting(config, L"Install", L"BackgroundWidth", 0);
@@ -110,8 +107,8 @@ void TBackgroundForm::FormShow(TObject*) {
 
   std::wstring resolution = ResolutionFolder;
   const std::wstring path =
-      vel::setup::BackgroundPicturePath(m_strProgramFolder, skinFolder, resolution, m_strBackgroundFileName, IsFile);
-  wcsncpy(ResolutionFolder, resolution.c_str(), 127);
+      vel::setup::BackgroundPicturePath(m_strProgramFolder, skinFolder, resolution, m_strBackgroundFileName, vel::IsPlainFile);
+  vel::CopyBounded(ResolutionFolder, resolution);
   try {
     Image->Picture->LoadFromFile(path);
     vel::LogFormatN(1024, L"##### Background picture = %s\n", path.c_str());

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "support/FixedText.h"
 #include "support/IniValues.h"
 #include "support/LogSink.h"
 #include "ui/SysUtils.h"
@@ -17,14 +18,10 @@ const wchar_t* const kSetupTextKeys[kSetupTextCount] = {
 
 namespace {
 
-// Copies text into a fixed field of `capacity` characters (the last one ends
-// the text); a longer text is cut there and the cut is logged.
+// Copies text into a fixed field; a text cut to fit is logged.
 template <size_t N>
-void CopyBounded(wchar_t (&field)[N], const std::wstring& text, const wchar_t* what) {
-  const size_t n = text.size() < N - 1 ? text.size() : N - 1;
-  wmemcpy(field, text.data(), n);
-  field[n] = L'\0';
-  if (text.size() > N - 1)
+void CopyLanguageField(wchar_t (&field)[N], const std::wstring& text, const wchar_t* what) {
+  if (!vel::CopyBounded(field, text))
     vel::LogFormat(L"***** Language %s cut to %u characters: %.40s...\n", what, (unsigned)(N - 1), field);
 }
 
@@ -44,12 +41,12 @@ void ParseLanguageItem(LanguageLabelRecord& record, const std::vector<std::wstri
   for (int i = 0; i < n && i < 9; ++i) {
     const std::wstring& item = list[i];
     if (i == 0) {
-      CopyBounded(record.Text, item, L"text");
+      CopyLanguageField(record.Text, item, L"text");
       continue;
     }
     if (item.empty()) continue;
     if (i == 3) {
-      CopyBounded(record.FontName, item, L"font name");
+      CopyLanguageField(record.FontName, item, L"font name");
     } else {
       *numbers[i] = StrToIntAnyHexPrefix(item);
     }

@@ -10,6 +10,7 @@
 #include "setup/InstallSequence.h"
 #include "setup/InstallUtilities.h"
 #include "setup/WindowsVersion.h"
+#include "support/FixedText.h"
 #include "support/FileVersion.h"
 #include "support/FolderListing.h"
 #include "support/LogSink.h"
@@ -101,7 +102,7 @@ TMainForm::TMainForm(TComponent* owner, TBackgroundForm* background, const std::
   // 2. Our own version.
   wchar_t version[vel::kFileVersionTextLength] = {};
   vel::GetFileVersionString(programPath.c_str(), version);
-  wcsncpy(m_szVersion, version, 31);
+  vel::CopyBounded(m_szVersion, version);
 
   // 3. A 32-bit process on 64-bit Windows?
   m_bIs64Bit = FALSE;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "support/IniValues.h"
+
 namespace vel {
 
 namespace {
@@ -11,11 +13,6 @@ namespace {
 std::wstring WithBackslash(const std::wstring& folder) {
   if (folder.empty() || folder.back() == L'\\' || folder.back() == L'/') return folder;
   return folder + L"\\";
-}
-
-bool IsFile(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
@@ -42,8 +39,16 @@ std::vector<std::wstring> ListSubFolders(const std::wstring& folder) {
 std::wstring FirstSubFolderHolding(const std::wstring& folder, const std::wstring& fileName) {
   const std::wstring root = WithBackslash(folder);
   for (const std::wstring& name : ListSubFolders(root))
-    if (IsFile(root + name + L"\\" + fileName)) return name;
+    if (IsPlainFile(root + name + L"\\" + fileName)) return name;
   return {};
 }
+
+bool IsPlainFile(const std::wstring& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int CheckFileExists(const std::string& path) { return IsPlainFile(FromSystemCodePage(path)) ? 1 : 0; }
 
 }  // namespace vel

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "panel/appearance/LanguageTexts.h"
+#include "support/FixedText.h"
 #include "support/FolderListing.h"
 #include "support/LogSink.h"
 
@@ -37,8 +38,7 @@ void UseChosenFolder(const std::vector<std::wstring>& trees, const std::wstring&
     vel::LogFormat(L"%s: no user choice, using %s\n", what, folder.c_str());
   else
     vel::LogFormat(L"%s \"%s\" is not listed, using %s\n", what, name, folder.c_str());
-  std::wmemset(name, 0, 128);
-  CopyBounded(name, 128, folder.data(), folder.size());
+  CopyBounded(name, 128, folder);
 }
 
 std::wstring MenuCaptionOf(const std::wstring& name) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "panel/appearance/SkinSettings.h"
+#include "support/FixedText.h"
 #include "support/LogSink.h"
 #include "ui/SysUtils.h"
 
@@ -92,13 +93,6 @@ int LanguageSectionPage(const wchar_t* section) {
   return -1;
 }
 
-void CopyBounded(wchar_t* destination, size_t capacity, const wchar_t* text, size_t length) {
-  if (capacity == 0) return;
-  size_t n = std::min(length, capacity - 1);
-  if (n) std::wmemcpy(destination, text, n);
-  destination[n] = L'\0';
-}
-
 namespace {
 
 // Strict number of a non-empty field into `value`, setting `flag`.
@@ -119,13 +113,13 @@ void ParseTextRecord(LabelTextRecord& record, const LanguageFieldSlot* fields, i
     const wchar_t* field = fields[i];
     switch (i) {
       case 0:
-        if (!keepText) CopyBounded(record.text, std::size(record.text), field, std::wcslen(field));
+        if (!keepText) CopyBounded(record.text, field);
         break;
       case 1: NumberField(field, record.colorUp, &record.hasColorUp); break;
       case 2: NumberField(field, record.colorDown, &record.hasColorDown); break;
       case 3:
         if (field[0] != L'\0') {
-          CopyBounded(record.font, std::size(record.font), field, std::wcslen(field));
+          CopyBounded(record.font, field);
           record.hasFont = 1;
         }
         break;
@@ -196,7 +190,7 @@ void ReadLanguageFile(const std::string& path, int oldVersion, const LabelTextRe
   KeyStep(L"GlobalFont", L"ColorUp", [&] { texts.global.colorUp = GlobalNumber(path, L"ColorUp"); });
   KeyStep(L"GlobalFont", L"ColorDown", [&] { texts.global.colorDown = GlobalNumber(path, L"ColorDown"); });
   std::wstring font = ReadIniString(path, L"GlobalFont", L"Font");
-  CopyBounded(texts.global.font, std::size(texts.global.font), font.data(), font.size());
+  CopyBounded(texts.global.font, font);
   KeyStep(L"GlobalFont", L"FontSize", [&] { texts.global.fontSize = GlobalNumber(path, L"FontSize"); });
 
   LanguageFieldSlot fields[kLanguageFieldSlots];

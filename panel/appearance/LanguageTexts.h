@@ -86,7 +86,4 @@ struct LanguageMembers {
 // language stays in place. With `keepTexts` the records keep their texts.
 void LoadLanguageFile(const std::string& path, int oldVersion, bool keepTexts, const LanguageMembers& members);
 
-// Copies text into a fixed buffer of `capacity` characters, cut to fit.
-void CopyBounded(wchar_t* destination, size_t capacity, const wchar_t* text, size_t length);
-
 }  // namespace vel::panel

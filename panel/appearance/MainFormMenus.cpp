@@ -20,11 +20,6 @@ namespace vel::panel {
 
 namespace {
 
-void SetName(wchar_t* member, const std::wstring& name) {
-  std::wmemset(member, 0, 128);
-  CopyBounded(member, 128, name.data(), name.size());
-}
-
 int CheckedIndex(const TMenuItem* menu, int count) {
   for (int i = 0; i < count && i < menu->Count(); ++i)
     if (menu->Items(i)->Checked) return i;
@@ -105,12 +100,12 @@ void TAudioMainForm::LanguageMenuClick(TObject* sender) {
   const int previousCheck = CheckedIndex(menu, m_iLanguageCount);
   const std::wstring previous = m_szLanguage;
   CheckOnly(menu, m_iLanguageCount, index);
-  SetName(m_szLanguage, map->Items[index]);
+  CopyBounded(m_szLanguage, map->Items[index]);
   try {
     LoadLanguage(m_szLanguage);
   } catch (...) {
     // The texts in use stay, and so do their check mark and the user's file.
-    SetName(m_szLanguage, previous);
+    CopyBounded(m_szLanguage, previous);
     CheckOnly(menu, m_iLanguageCount, previousCheck);
     throw;
   }
@@ -126,12 +121,12 @@ void TAudioMainForm::SkinMenuClick(TObject* sender) {
   const int previousCheck = CheckedIndex(menu, m_iSkinCount);
   const std::wstring previous = m_szSkin;
   CheckOnly(menu, m_iSkinCount, menu->IndexOf(item));
-  SetName(m_szSkin, TMenuItem::StripHotkey(item->Caption));
+  CopyBounded(m_szSkin, TMenuItem::StripHotkey(item->Caption));
   try {
     // The whole file is read before anything changes (LoadSkinSettings).
     LoadSkinSettings(m_szSkin);
   } catch (...) {
-    SetName(m_szSkin, previous);
+    CopyBounded(m_szSkin, previous);
     CheckOnly(menu, m_iSkinCount, previousCheck);
     throw;
   }

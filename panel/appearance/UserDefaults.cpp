@@ -3,20 +3,12 @@
 #include <windows.h>
 
 #include "panel/appearance/LanguageTexts.h"
+#include "support/FixedText.h"
+#include "support/FolderListing.h"
 #include "support/LogSink.h"
 #include "support/UserFolder.h"
 
 namespace vel::panel {
-
-namespace {
-
-bool PlainFileExists(const std::string& path) {
-  if (path.empty()) return false;
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-}  // namespace
 
 std::string UserDefaultsPath(const wchar_t* profileFolder) {
   return ToSystemCodePage(PerUserFile(profileFolder ? profileFolder : L"", L"AudioConfig.cfg"));
@@ -24,16 +16,16 @@ std::string UserDefaultsPath(const wchar_t* profileFolder) {
 
 void ReadUserDefaultsFrom(const wchar_t* profileFolder, wchar_t* language, wchar_t* skin) {
   std::string path = UserDefaultsPath(profileFolder);
-  if (!PlainFileExists(path)) return;
+  if (!CheckFileExists(path)) return;
   std::wstring value = ReadIniString(path, L"Language", L"DefaultLanguage");
-  CopyBounded(language, 128, value.data(), value.size());
+  CopyBounded(language, 128, value);
   value = ReadIniString(path, L"Skin", L"DefaultSkin");
-  CopyBounded(skin, 128, value.data(), value.size());
+  CopyBounded(skin, 128, value);
 }
 
 bool WriteUserDefaultsTo(const wchar_t* profileFolder, const wchar_t* language, const wchar_t* skin) {
   std::string path = UserDefaultsPath(profileFolder);
-  if (!PlainFileExists(path)) return false;
+  if (!CheckFileExists(path)) return false;
   const bool written = WriteIniString(path, L"Language", L"DefaultLanguage", language) &&
                        WriteIniString(path, L"Skin", L"DefaultSkin", skin);
   if (!written) vel::LogFormat(L"***** the choice of language and skin was not written to %s *****\n", FromSystemCodePage(path).c_str());

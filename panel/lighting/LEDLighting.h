@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "device/DllEntryTable.h"
+#include "panel/ControlTag.h"
 #include "ui/Graphics.h"
 
 namespace vel::panel {
@@ -44,10 +45,10 @@ constexpr int kLEDEffectRainbow = 2;
 constexpr int kLEDEffectMultiBreathe = 3;
 
 // Swatch Tags.
-constexpr int kTagLEDSwatchFirst = 151;  // Color01Shape .. Color07Shape: 151 .. 157
-constexpr int kTagLEDSwatchLast = 157;
-constexpr int kTagLEDBreatheSwatch = 183;
-constexpr int kTagLEDSingleSwatch = 184;
+constexpr int kTagLEDSwatchFirst = kTagColor01Shape;  // Color01Shape .. Color07Shape
+constexpr int kTagLEDSwatchLast = kTagColor01Shape + 6;
+constexpr int kTagLEDBreatheSwatch = kTagColorBreatheShape;
+constexpr int kTagLEDSingleSwatch = kTagColorSingleShape;
 // The highlight of the swatch clicked last.
 constexpr TColor kLEDSwatchHighlight = 0xF0CAA6;
 
@@ -64,6 +65,10 @@ struct LEDColorParts {
 constexpr LEDColorParts SplitLEDColor(TColor c) {
   return {BYTE(c & 0xFF), BYTE((c >> 8) & 0xFF), BYTE((c >> 16) & 0xFF)};
 }
+
+// The zone of the colour calls: zone 1 unless one is set (the mode and
+// brightness calls take the zone as it is, 0 meaning every LED).
+constexpr BYTE LEDColorZone(int zone) { return BYTE(zone != 0 ? zone : 1); }
 
 // ---- Pauses ----------------------------------------------------------------
 // A pause of `ms`; when `interrupt` is given, the pause ends early once it is

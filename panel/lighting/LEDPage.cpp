@@ -14,11 +14,6 @@ constexpr const wchar_t* kSingleCheck = L"ColorSingleCheckImage";
 constexpr const wchar_t* kSingleUp = L"ColorSingleCheckUpImage";
 constexpr const wchar_t* kSingleDown = L"ColorSingleCheckDownImage";
 
-BYTE ColorZoneOf(const LEDMembers& m) {
-  const BYTE zone = m.zone.load();
-  return zone != 0 ? zone : BYTE(1);
-}
-
 }  // namespace
 
 void LEDLighting::ShowCheck(const wchar_t* control, const wchar_t* up, const wchar_t* down, bool isDown) {
@@ -76,7 +71,7 @@ void LEDLighting::ApplySingleColorLED() {
   m_.zone = 0;
   vendor_.Mode(m_.address, 0, kLEDModeSingleColor, 0, m_.param);
   LEDPause(100);
-  vendor_.SingleColor(m_.address, ColorZoneOf(m_), kLEDModeSingleColor, m_.single, m_.param);
+  vendor_.SingleColor(m_.address, LEDColorZone(m_.zone.load()), kLEDModeSingleColor, m_.single, m_.param);
 }
 
 void LEDLighting::ApplyBreatheLED() {
@@ -85,7 +80,7 @@ void LEDLighting::ApplyBreatheLED() {
   m_.zone = 0;
   vendor_.Mode(m_.address, 0, kLEDModeBreathe, m_.speed[kLEDSliderBreathe]->load(), m_.param);
   LEDPause(100);
-  vendor_.SingleColor(m_.address, ColorZoneOf(m_), kLEDModeBreathe, m_.breathe, m_.param);
+  vendor_.SingleColor(m_.address, LEDColorZone(m_.zone.load()), kLEDModeBreathe, m_.breathe, m_.param);
 }
 
 void LEDLighting::ApplyRainbowOrMultiBreatheLED() {
@@ -151,19 +146,19 @@ void LEDLighting::SwatchMouseDown(int tag) {
     controls_.SetSwatchBrush(tag, color);
     m_.palette[slot] = color;
     m_.userColors |= LEDUserPaletteBit(slot);
-    vendor_.Color(m_.address, ColorZoneOf(m_), slot + 1, color, m_.param);
+    vendor_.Color(m_.address, LEDColorZone(m_.zone.load()), slot + 1, color, m_.param);
   } else if (tag == kTagLEDBreatheSwatch) {
     m_.mode = kLEDModeBreathe;
     controls_.SetSwatchBrush(tag, color);
     m_.breathe = color;
     m_.userColors |= kLEDUserBreathe;
-    vendor_.SingleColor(m_.address, ColorZoneOf(m_), kLEDModeBreathe, color, m_.param);
+    vendor_.SingleColor(m_.address, LEDColorZone(m_.zone.load()), kLEDModeBreathe, color, m_.param);
   } else if (tag == kTagLEDSingleSwatch) {
     m_.mode = kLEDModeSingleColor;
     controls_.SetSwatchBrush(tag, color);
     m_.single = color;
     m_.userColors |= kLEDUserSingle;
-    vendor_.SingleColor(m_.address, ColorZoneOf(m_), kLEDModeSingleColor, color, m_.param);
+    vendor_.SingleColor(m_.address, LEDColorZone(m_.zone.load()), kLEDModeSingleColor, color, m_.param);
   }
 }
 

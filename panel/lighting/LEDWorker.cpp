@@ -53,18 +53,12 @@ void LEDVendor::Step(BYTE address, BYTE step, int param) const {
   table_->fnDLLNX_SetRGB_Step(address, step, UINT32(param));
 }
 
-// The colour calls take zone 1 unless a zone is set.
-static BYTE ColorZone(const LEDMembers& m) {
-  const BYTE zone = m.zone.load();
-  return zone != 0 ? zone : BYTE(1);
-}
-
 bool SendLEDPalette(const LEDMembers& m, const LEDVendor& vendor, HANDLE interrupt) {
   auto stopped = [&] { return interrupt && WaitForSingleObject(interrupt, 0) == WAIT_OBJECT_0; };
   for (int index = 1; index <= 7; ++index) {
     LEDPause(200, interrupt);
     if (stopped()) return false;
-    vendor.Color(m.address, ColorZone(m), index, m.palette[index - 1].load(), m.param);
+    vendor.Color(m.address, LEDColorZone(m.zone.load()), index, m.palette[index - 1].load(), m.param);
     LEDPause(100, interrupt);
     if (stopped()) return false;
   }

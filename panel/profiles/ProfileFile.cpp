@@ -44,7 +44,7 @@ const std::vector<ProfileKey>& ProfileKeys() {
     k.push_back({L"3D", L"3DEN", Kind::Number, 0, 1, Use::Required});
     k.push_back({L"Effect", L"CurrentEffect", Kind::Number, 1, 5, Use::Required});
     for (const wchar_t* s : {L"C", L"L", L"LS", L"LB", L"RB", L"RS", L"SUB", L"R"})
-      k.push_back({L"Virtual7ch1", s, Kind::Place, INT_MIN, INT_MAX, Use::Required});
+      k.push_back({L"Virtual7ch1", s, Kind::Place, kPlaceCoordinateMin, kPlaceCoordinateMax, Use::Required});
     k.push_back({L"Virtual7ch1", L"7ch1EN", Kind::Number, 0, 1, Use::Required});
     k.push_back({L"LED", L"LEDON", Kind::Number, 0, 1, Use::Optional});
     k.push_back({L"LED", L"LEDPageMode", Kind::Number, INT_MIN, INT_MAX, Use::Optional});
@@ -102,7 +102,8 @@ bool CheckProfileValue(const ProfileKey& key, const std::wstring& value, std::ve
     int lo = key.min, hi = key.max;
     if (key.kind == Kind::EqPreset && i == 5) lo = 0, hi = 1;  // EQ-EN
     if (v < lo || v > hi) {
-      why = std::wstring(slots[i]) + L" is outside " + (hi > 255 && hi != INT_MAX ? Hex(lo) + L".." + Hex(hi)
+      const bool hex = key.kind != Kind::Place && hi > 255 && hi != INT_MAX;
+      why = std::wstring(slots[i]) + L" is outside " + (hex ? Hex(lo) + L".." + Hex(hi)
                                                                                   : std::to_wstring(lo) + L".." + std::to_wstring(hi));
       return false;
     }
@@ -153,10 +154,24 @@ std::optional<std::vector<std::wstring>> ProfileCheck::EqFields(int preset) cons
   return it->second.fields;
 }
 
-std::optional<std::vector<std::wstring>> ProfileCheck::PlaceFields(const wchar_t* key) const {
+std::optional<POINT> ProfileCheck::SpeakerPlace(const std::wstring& value, std::wstring& why) {
+  // Every speaker key has the same rule: the first one's serves.
+  static const ProfileKey* const rule = [] {
+    const ProfileKey* first = nullptr;
+    for (const ProfileKey& k : ProfileKeys())
+      if (!first && k.kind == Kind::Place) first = &k;
+    return first;
+  }();
+  std::vector<std::wstring> fields;
+  int number = 0;
+  if (!CheckProfileValue(*rule, value, fields, number, why)) return std::nullopt;
+  return POINT{number, StrToInt(fields[1])};
+}
+
+std::optional<POINT> ProfileCheck::Place(const wchar_t* key) const {
   auto it = accepted_.find(Id(L"Virtual7ch1", key));
   if (it == accepted_.end()) return std::nullopt;
-  return it->second.fields;
+  return POINT{it->second.number, StrToInt(it->second.fields[1])};
 }
 
 int SaveProfileEntries(const std::string& path, const std::vector<ProfileEntry>& entries) {

@@ -18,6 +18,8 @@
 //
 // Numbers are decimal unless shown otherwise; a reader takes decimal or "0x"
 // hexadecimal.
+#include <windows.h>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -30,8 +32,13 @@ namespace vel::panel {
 enum class ProfileValueKind {
   EqPreset,  // six fields: five gains 0..0xFFF, EQ-EN 0/1
   Number,    // one integer within [min, max]
-  Place,     // two integers: Left, Top
+  Place,     // two integers: Left, Top, each within [min, max]
 };
+
+// The range of a speaker's Left and Top: the coordinates a control can take
+// on the window (16 bits). A place outside it is no place on the 7.1 field.
+constexpr int kPlaceCoordinateMin = -32768;
+constexpr int kPlaceCoordinateMax = 32767;
 
 // What a missing or empty value means.
 enum class ProfileKeyUse {
@@ -94,8 +101,12 @@ class ProfileCheck {
   std::optional<int> Number(const wchar_t* section, const wchar_t* key) const;
   // The six fields of an accepted [EQ] S<n> (n = 1..4).
   std::optional<std::vector<std::wstring>> EqFields(int preset) const;
-  // The two fields (Left, Top) of an accepted speaker key.
-  std::optional<std::vector<std::wstring>> PlaceFields(const wchar_t* key) const;
+  // The place (Left, Top) of an accepted speaker key.
+  std::optional<POINT> Place(const wchar_t* key) const;
+
+  // The rule of a speaker key ("L", "R", ...) for one value read elsewhere
+  // (the default layout): the place, or nothing with the reason in `why`.
+  static std::optional<POINT> SpeakerPlace(const std::wstring& value, std::wstring& why);
 
  private:
   struct Accepted {

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
+#include "panel/ControlTag.h"
 #include "panel/MainFormRules.h"
 #include "support/IniValues.h"
 #include "panel/profiles/ProfileFile.h"
@@ -13,19 +16,14 @@ namespace vel::panel {
 
 namespace {
 
-constexpr int kTagEQ3DEnable = 8;
-constexpr int kTagFBM = 13;
-constexpr int kTagFirstSpeaker = 39;
-constexpr int kTagLED = 51;
 constexpr const wchar_t* kProfileFilter = L"INI (*.ini)|*.ini";
 
-// The speakers' write order and their Tags.
-struct SpeakerKey {
-  const wchar_t* key;
-  int tag;
-};
-constexpr SpeakerKey kSpeakerWriteOrder[] = {{L"C", 41}, {L"L", 39}, {L"LS", 43}, {L"LB", 45},
-                                             {L"RB", 46}, {L"RS", 44}, {L"SUB", 42}, {L"R", 40}};
+// The Tag of the speaker whose profile key is `key`.
+int SpeakerTagOfKey(const wchar_t* key) {
+  for (int i = 0; i < kSpeakerCount; ++i)
+    if (std::wcscmp(kSpeakerKeys[i], key) == 0) return kTagSpeakerL + i;
+  return -1;
+}
 
 std::wstring N(int v) { return std::to_wstring(v); }
 
@@ -94,9 +92,11 @@ std::vector<ProfileEntry> Profiles::Entries() {
   e.push_back({L"3D", L"FBM", N(m_.fbm)});
   e.push_back({L"3D", L"3DEN", N(m_.enable3D)});
   e.push_back({L"Effect", L"CurrentEffect", N(m_.currentEffect)});
-  for (const SpeakerKey& s : kSpeakerWriteOrder) {
-    const POINT p = a_.SpeakerPlace(s.tag);
-    e.push_back({L"Virtual7ch1", s.key, FormatPlaceValue(p.x, p.y)});
+  // The speakers in the format's order.
+  for (const ProfileKey& k : ProfileKeys()) {
+    if (k.kind != ProfileValueKind::Place) continue;
+    const POINT p = a_.SpeakerPlace(SpeakerTagOfKey(k.key));
+    e.push_back({L"Virtual7ch1", k.key, FormatPlaceValue(p.x, p.y)});
   }
   e.push_back({L"Virtual7ch1", L"7ch1EN", N(m_.enable71)});
   e.push_back({L"LED", L"LEDON", N(m_.ledOn)});
@@ -169,9 +169,9 @@ int Profiles::ReadProfile(const std::string& path, std::vector<std::wstring>* re
   }
 
   if (auto on = check.Number(L"Virtual7ch1", L"7ch1EN")) m_.enable71 = *on;
-  for (int i = 0; i < 8; ++i)
-    if (auto fields = check.PlaceFields(kSpeakerKeys[i])) a_.PlaceSpeaker(kTagFirstSpeaker + i, *fields, m_.enable71);
-  a_.SendSpeakerLayout();
+  SpeakerPlaces places;
+  for (int i = 0; i < kSpeakerCount; ++i) places[i] = check.Place(kSpeakerKeys[i]);
+  a_.PlaceSpeakersAndSend(places);
 
   m_.profileFile = path;
   ApplyLEDOn(check);

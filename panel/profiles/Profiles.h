@@ -20,6 +20,7 @@
 
 #include "device/DeviceRecords.h"
 #include "panel/profiles/ProfileFile.h"
+#include "panel/surround/Surround.h"
 #include "ui/Graphics.h"
 
 namespace vel::panel {
@@ -77,12 +78,11 @@ class ProfileActions {
   virtual void ShowEffectButtons(int effect) = 0;
   virtual void FilterSetValue(int value) = 0;
   virtual void FilterCommand(int command) = 0;
-  // The virtual 7.1 page: a speaker's place as a profile holds it, placing
-  // one speaker from its two fields (the switch picture shows `enable`), and
+  // The virtual 7.1 page: a speaker's place as a profile holds it, and the
+  // speakers placed (the switch picture showing m_i7ch1Enable when any is),
   // the layout computed and sent with the switch.
   virtual POINT SpeakerPlace(int tag) = 0;
-  virtual void PlaceSpeaker(int tag, const std::vector<std::wstring>& fields, int enable) = 0;
-  virtual void SendSpeakerLayout() = 0;
+  virtual void PlaceSpeakersAndSend(const SpeakerPlaces& places) = 0;
   // The LED page and the GPIO outputs.
   virtual void QueryOrClearGpio(int on) = 0;
   virtual void LoadLEDUI() = 0;

@@ -36,16 +36,7 @@ class FormProfileActions : public ProfileActions {
   void FilterCommand(int command) override { f_.FilterCommand(command); }
 
   POINT SpeakerPlace(int tag) override { return f_.SpeakerProfilePosition(tag - kTagSpeakerL); }
-  void PlaceSpeaker(int tag, const std::vector<std::wstring>& fields, int enable) override {
-    FieldSlot slots[2];
-    SplitFields(fields[0] + L"," + fields[1], slots, 2);
-    f_.PlaceSpeaker(tag, slots, enable);
-  }
-  void SendSpeakerLayout() override {
-    BYTE block[64] = {};
-    f_.ComputeVirtual71(f_.m_Speakers, block);
-    f_.FilterSetBlock(f_.m_i7ch1Enable, block);
-  }
+  void PlaceSpeakersAndSend(const SpeakerPlaces& places) override { f_.PlaceSpeakersAndSend(places, true); }
 
   void QueryOrClearGpio(int on) override {
     JournalCall(L"HidQueryOrClearGpio(" + N(on) + L")");

@@ -264,6 +264,11 @@ TEST_F(ProfilesTest, ABadKeyIsLoggedAndKeptWhileTheGoodOnesApply) {
       {"3D value 16", WithLine("LeftAlpha", "LeftAlpha=16"), L"[3D] LeftAlpha"},
       {"effect 6", WithLine("CurrentEffect", "CurrentEffect=6"), L"[Effect] CurrentEffect"},
       {"one speaker field", WithLine("L", "L=312"), L"[Virtual7ch1] L"},
+      // A place far off the window would have the layout computed from a
+      // point no image can stand on.
+      {"speaker far right", WithLine("L", "L=2147483647,190"), L"[Virtual7ch1] L"},
+      {"speaker far above", WithLine("L", "L=312,-2147483648"), L"[Virtual7ch1] L"},
+      {"speaker just off", WithLine("L", "L=32768,190"), L"[Virtual7ch1] L"},
       {"colour too big", WithLine("LEDColor1RGB", "LEDColor1RGB=0x1000000"), L"[LED] LEDColor1RGB"},
   };
   for (const Case& c : cases) {

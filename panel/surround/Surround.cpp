@@ -1,8 +1,10 @@
 #include "panel/surround/Surround.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
+#include "panel/profiles/ProfileFile.h"
 #include "support/LogSink.h"
 #include "support/UserFolder.h"
 #include "ui/SysUtils.h"
@@ -31,13 +33,14 @@ void PutFloat(BYTE* block, int i, float value) { std::memcpy(block + 4 * i, &val
 }  // namespace
 
 float SpeakerAngle(int x, int y, int cx, int cy) {
+  // The distances are taken in double: those of ints can overflow.
+  const double right = double(x) - cx, left = double(cx) - x;
+  const double below = double(y) - cy, above = double(cy) - y;
   double angle;
   if (y > cy) {
-    angle = x < cx ? std::atan2(double(y - cy), double(cx - x)) + kSurroundPi
-                   : kSurroundTwoPi - std::atan2(double(y - cy), double(x - cx));
+    angle = x < cx ? std::atan2(below, left) + kSurroundPi : kSurroundTwoPi - std::atan2(below, right);
   } else {
-    angle = x < cx ? kSurroundPi - std::atan2(double(cy - y), double(cx - x))
-                   : std::atan2(double(cy - y), double(x - cx));
+    angle = x < cx ? kSurroundPi - std::atan2(above, left) : std::atan2(above, right);
   }
   return static_cast<float>(angle);
 }
@@ -52,9 +55,17 @@ float SpeakerGain(double radius) {
   return static_cast<float>(std::pow(10.0, 0.05 * decibels));
 }
 
+namespace {
+// Truncated toward zero and held within a LONG (a larger double has no LONG).
+LONG ToCoordinate(double v) {
+  if (!(v > double(LONG_MIN))) return LONG_MIN;  // NaN included
+  if (v >= double(LONG_MAX)) return LONG_MAX;
+  return static_cast<LONG>(v);
+}
+}  // namespace
+
 POINT PointOnCircle(int cx, int cy, float angle, double radius) {
-  return POINT{static_cast<LONG>(cx + std::cos(double(angle)) * radius),
-               static_cast<LONG>(cy - std::sin(double(angle)) * radius)};
+  return POINT{ToCoordinate(cx + std::cos(double(angle)) * radius), ToCoordinate(cy - std::sin(double(angle)) * radius)};
 }
 
 double BuiltInRadius(int r) { return (r / 2) * 1.6; }
@@ -112,7 +123,8 @@ void Surround::ComputeVirtual71(SpeakerPolarRecord* records, BYTE* block) {
 int Surround::SendVirtual71(const BYTE* block) { return controls_.SendBlock(m_.enable, block) != 0 ? 1 : 0; }
 
 // The default profile's layout; false (with the reason in the log) when the
-// file or one of its eight values is missing or not two numbers.
+// file is missing or one of its eight values breaks the rule of a
+// profile's speaker key (two numbers within a window's coordinates).
 bool Surround::DefaultProfileLayout(POINT (&layout)[kSpeakerCount]) {
   const std::wstring path = PerUserFile(m_.profileFolder ? m_.profileFolder : L"", L"DefaultProfile.ini");
   if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -121,17 +133,12 @@ bool Surround::DefaultProfileLayout(POINT (&layout)[kSpeakerCount]) {
   }
   for (int i = 0; i < kSpeakerCount; ++i) {
     const std::wstring value = ReadIniString(path, L"Virtual7ch1", kSpeakerKeys[i]);
-    FieldSlot fields[2];
-    const int count = SplitFields(value, fields, 2);
-    std::wstring why = count < 2 ? L"not Left,Top" : L"";
-    if (why.empty()) {
-      try {
-        layout[i] = POINT{StrToInt(fields[0]), StrToInt(fields[1])};
-      } catch (const EConvertError& e) {
-        why = e.Message();
-      }
-    }
-    if (!why.empty()) {
+    // The rule of a profile's speaker key.
+    std::wstring why;
+    const std::optional<POINT> place = ProfileCheck::SpeakerPlace(value, why);
+    if (place) {
+      layout[i] = *place;
+    } else {
       LogFormat(L"%s: [Virtual7ch1] %s \"%s\" not usable (%s); built-in speaker layout used\n", path.c_str(),
                 kSpeakerKeys[i], value.c_str(), why.c_str());
       return false;
@@ -144,12 +151,23 @@ int Surround::LoadVirtual71Defaults() {
   POINT layout[kSpeakerCount];
   const bool fromProfile = m_.defaultIni != 0 && DefaultProfileLayout(layout);
   if (!fromProfile) BuiltInLayout(m_.centerX, m_.centerY, m_.radius, layout);
-  for (int i = 0; i < kSpeakerCount; ++i) controls_.MoveImage(i, layout[i]);
+  SpeakerPlaces places;
+  for (int i = 0; i < kSpeakerCount; ++i) places[i] = layout[i];
   // A layout from a profile shows the 7.1 switch with it.
-  if (fromProfile) controls_.ShowEnableState(m_.enable);
+  return PlaceSpeakersAndSend(places, fromProfile);
+}
+
+int Surround::PlaceSpeakersAndSend(const SpeakerPlaces& places, bool showEnable) {
+  bool placed = false;
+  for (int i = 0; i < kSpeakerCount; ++i) {
+    if (!places[i]) continue;
+    controls_.MoveImage(i, *places[i]);
+    placed = true;
+  }
+  if (placed && showEnable) controls_.ShowEnableState(m_.enable);
   BYTE block[kVirtual71BlockBytes] = {};
   ComputeVirtual71(m_.speakers, block);
-  return controls_.SendBlock(m_.enable, block) != 0 ? 1 : 0;
+  return SendVirtual71(block);
 }
 
 int Surround::ResetVirtual71() {
@@ -160,7 +178,7 @@ int Surround::ResetVirtual71() {
 void Surround::PlaceSpeaker(int tag, const FieldSlot* fields, int enable) {
   if (!IsSpeakerTag(tag)) return;
   const POINT p{StrToInt(fields[0]), StrToInt(fields[1])};
-  controls_.MoveImage(tag - kFirstSpeakerTag, p);
+  controls_.MoveImage(tag - kTagSpeakerL, p);
   controls_.ShowEnableState(enable);
 }
 

@@ -12,8 +12,11 @@
 // they run with or without a window.
 #include <windows.h>
 
+#include <array>
+#include <optional>
 #include <string>
 
+#include "panel/ControlTag.h"
 #include "support/IniValues.h"
 
 namespace vel::panel {
@@ -27,10 +30,8 @@ struct SpeakerPolarRecord {
 };
 
 constexpr int kSpeakerCount = 8;
-// Speaker i's image carries Tag 39 + i.
-constexpr int kFirstSpeakerTag = 39;
-constexpr int kLastSpeakerTag = 46;
-constexpr bool IsSpeakerTag(int tag) { return tag >= kFirstSpeakerTag && tag <= kLastSpeakerTag; }
+// Speaker i's image carries Tag kTagSpeakerL + i.
+constexpr bool IsSpeakerTag(int tag) { return tag >= kTagSpeakerL && tag <= kTagSpeakerRB; }
 // The place of the bee among the images the page moves (after the speakers).
 constexpr int kBeeImage = kSpeakerCount;
 
@@ -47,6 +48,9 @@ constexpr double kSpeakerStep = kSurroundPi / 180;
 constexpr int kStepForward = 1;
 constexpr int kStepBack = 0;
 constexpr int kStepNone = 2;
+
+// New places of speakers 0..7; nothing leaves a speaker where it is.
+using SpeakerPlaces = std::array<std::optional<POINT>, kSpeakerCount>;
 
 // The speakers' profile keys and image names, in block order.
 extern const wchar_t* const kSpeakerKeys[kSpeakerCount];
@@ -112,6 +116,11 @@ class Surround {
   void ComputeVirtual71(SpeakerPolarRecord* records, BYTE* block);
   // FilterSetBlock(m_i7ch1Enable, block): 1 when it fails, else 0.
   int SendVirtual71(const BYTE* block);
+  // Moves the speakers that `places` gives a place (with `showEnable`, the
+  // 7.1-EN switch then shows m_i7ch1Enable), computes m_Speakers and the
+  // block from the images and sends it: what a drag, a profile and the
+  // default layout do. 1 when sending fails, else 0.
+  int PlaceSpeakersAndSend(const SpeakerPlaces& places, bool showEnable);
   // The default layout (built-in, or the default profile's [Virtual7ch1]
   // when DefaultIni is set), computed into m_Speakers and sent.
   // 1 when sending fails, else 0.

@@ -21,7 +21,7 @@ namespace {
 class FormSurroundControls : public SurroundControls {
  public:
   explicit FormSurroundControls(TAudioMainForm& form) : form_(form) {
-    for (int i = 0; i < kSpeakerCount; ++i) images_[i] = form.FindImageByTag(kFirstSpeakerTag + i);
+    for (int i = 0; i < kSpeakerCount; ++i) images_[i] = form.FindImageByTag(kTagSpeakerL + i);
     images_[kBeeImage] = form.Image(L"BeeImage");
   }
 
@@ -89,6 +89,11 @@ int TAudioMainForm::SendVirtual71(const BYTE* block) {
   return OnWindow(*this, [&](Surround& page) { return page.SendVirtual71(block); });
 }
 
+int TAudioMainForm::PlaceSpeakersAndSend(const SpeakerPlaces& places, bool showEnable) {
+  JournalCall(L"PlaceSpeakersAndSend()");
+  return OnWindow(*this, [&](Surround& page) { return page.PlaceSpeakersAndSend(places, showEnable); });
+}
+
 int TAudioMainForm::LoadVirtual71Defaults() {
   JournalCall(L"LoadVirtual71Defaults()");
   return OnWindow(*this, [](Surround& page) { return page.LoadVirtual71Defaults(); });
@@ -97,10 +102,6 @@ int TAudioMainForm::LoadVirtual71Defaults() {
 int TAudioMainForm::ResetVirtual71() {
   JournalCall(L"ResetVirtual71()");
   return OnWindow(*this, [](Surround& page) { return page.ResetVirtual71(); });
-}
-
-void TAudioMainForm::PlaceSpeaker(int tag, const FieldSlot* fields, int enable) {
-  OnWindow(*this, [&](Surround& page) { page.PlaceSpeaker(tag, fields, enable); });
 }
 
 void TAudioMainForm::PlaceOnCircle(int image, float& angle, double radius, int mode) {

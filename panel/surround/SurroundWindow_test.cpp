@@ -49,7 +49,7 @@ class SurroundWindowTest : public testing_window::MainWindowTest {
     ASSERT_EQ(form_->m_iCurrentPage, 4);
   }
   POINT At(int speaker) const {
-    TImage* image = form_->FindImageByTag(kFirstSpeakerTag + speaker);
+    TImage* image = form_->FindImageByTag(kTagSpeakerL + speaker);
     return POINT{image->Left, image->Top};
   }
   int BlockRequests() const {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -121,6 +122,23 @@ TEST(SurroundGeometry, AnglesAroundTheCentre) {
                {250, 250, 3.9269883f},     // below left
                {350, 250, 5.4977818f}};    // below right
   for (const auto& c : cases) EXPECT_NEAR(SpeakerAngle(c.x, c.y, 300, 200), c.angle, 1e-5) << c.x << "," << c.y;
+}
+
+// Places at the ends of the int range keep their direction, and a point
+// beyond a LONG is held at its end instead of wrapping to the other side.
+TEST(SurroundGeometry, ExtremePlacesKeepTheirDirection) {
+  const struct {
+    int x, y, cx, cy;
+    float angle;
+  } cases[] = {{0, INT_MIN, 0, 1, 1.5707964f},   // far above
+               {0, INT_MAX, 0, -1, 4.7123837f},  // far below
+               {INT_MIN, 0, 1, 0, 3.14159f},     // far left
+               {INT_MAX, 0, -1, 0, 0.0f}};       // far right
+  for (const auto& c : cases)
+    EXPECT_NEAR(SpeakerAngle(c.x, c.y, c.cx, c.cy), c.angle, 1e-5) << c.x << "," << c.y;
+  EXPECT_EQ(PointOnCircle(0, 0, 0.0f, 1e12), (POINT{LONG_MAX, 0}));
+  EXPECT_EQ(PointOnCircle(0, 0, 0.0f, -1e12), (POINT{LONG_MIN, 0}));
+  EXPECT_EQ(PointOnCircle(100, 100, 0.0f, 50.9), (POINT{150, 100}));
 }
 
 TEST_F(SurroundTest, BlockHoldsGainsThenAnglesInSpeakerOrder) {
@@ -338,9 +356,13 @@ TEST_F(SurroundDefaultsTest, UnusableDefaultProfileFallsBackToTheBuiltInLayout) 
     const wchar_t* logged;
   } cases[] = {{"missing file", "", L"DefaultProfile.ini not found; built-in speaker layout used"},
                {"missing key", good, L"[Virtual7ch1] RB \"\" not usable"},
-               {"one field", good + "RB=15\r\n", L"[Virtual7ch1] RB \"15\" not usable (not Left,Top)"},
+               {"one field", good + "RB=15\r\n", L"[Virtual7ch1] RB \"15\" not usable (has 1 fields, not 2)"},
                {"not a number", good + "RB=15,x\r\n", L"[Virtual7ch1] RB \"15,x\" not usable"},
-               {"empty field", good + "RB=,16\r\n", L"built-in speaker layout used"}};
+               {"empty field", good + "RB=,16\r\n", L"built-in speaker layout used"},
+               // The profile's own rule: a third field is refused here as when a profile is read.
+               {"three fields", good + "RB=15,16,17\r\n", L"[Virtual7ch1] RB \"15,16,17\" not usable"},
+               {"far off the field", good + "RB=15,-2147483648\r\n", L"[Virtual7ch1] RB \"15,-2147483648\" not usable"},
+               {"just off the field", good + "RB=-32769,16\r\n", L"[Virtual7ch1] RB \"-32769,16\" not usable"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.section.empty()) NextFolder();

@@ -159,69 +159,44 @@ TRadioButton* TLEDForm::FindRadioButtonByTag(int tag) const {
 
 // ---- Vendor calls -------------------------------------------------------------
 
-BYTE TLEDForm::ColorZone() const {
-  const int zone = m_byLEDNumber.load();
-  return BYTE(zone != 0 ? zone : 1);
+// The plain export with the address while Master is chosen, else its _Ex
+// twin with the same arguments after the address.
+template <class Plain, class Twin, class... Args>
+void TLEDForm::Send(Plain DllEntryTable::*plain, Twin DllEntryTable::*twin, Args... args) {
+  const DllEntryTable* t = vendor_.load();
+  if (!t) return;
+  const UINT32 param = UINT32(m_iCommandParam.load());
+  if (m_bMaster) {
+    if (t->*plain) (t->*plain)(m_byAddress, args..., param);
+  } else if (t->*twin) {
+    (t->*twin)(args..., param);
+  }
 }
 
 void TLEDForm::SendColor(int index, TColor color) {
-  const DllEntryTable* t = vendor_.load();
-  if (!t) return;
   const LEDColorParts c = SplitLEDColor(color);
-  const UINT32 param = UINT32(m_iCommandParam.load());
-  if (m_bMaster) {
-    if (t->fnDLLNX_SetRGB_Color) t->fnDLLNX_SetRGB_Color(m_byAddress, ColorZone(), BYTE(index), c.r, c.g, c.b, param);
-  } else if (t->fnDLLNX_UsbHidSlave_SetRGB_Color_Ex) {
-    t->fnDLLNX_UsbHidSlave_SetRGB_Color_Ex(ColorZone(), BYTE(index), c.r, c.g, c.b, param);
-  }
+  Send(&DllEntryTable::fnDLLNX_SetRGB_Color, &DllEntryTable::fnDLLNX_UsbHidSlave_SetRGB_Color_Ex,
+       LEDColorZone(m_byLEDNumber.load()), BYTE(index), c.r, c.g, c.b);
 }
 
 void TLEDForm::SendMode(int mode, int speed) {
-  const DllEntryTable* t = vendor_.load();
-  if (!t) return;
-  const BYTE zone = BYTE(m_byLEDNumber.load());
-  const UINT32 param = UINT32(m_iCommandParam.load());
-  if (m_bMaster) {
-    if (t->fnDLLNX_SetRGB_Mode) t->fnDLLNX_SetRGB_Mode(m_byAddress, zone, BYTE(mode), BYTE(speed), param);
-  } else if (t->fnDLLNX_UsbHidSlave_SetRGB_Mode_Ex) {
-    t->fnDLLNX_UsbHidSlave_SetRGB_Mode_Ex(zone, BYTE(mode), BYTE(speed), param);
-  }
+  Send(&DllEntryTable::fnDLLNX_SetRGB_Mode, &DllEntryTable::fnDLLNX_UsbHidSlave_SetRGB_Mode_Ex,
+       BYTE(m_byLEDNumber.load()), BYTE(mode), BYTE(speed));
 }
 
 void TLEDForm::SendBrightness(int level) {
-  const DllEntryTable* t = vendor_.load();
-  if (!t) return;
-  const BYTE zone = BYTE(m_byLEDNumber.load());
-  const UINT32 param = UINT32(m_iCommandParam.load());
-  if (m_bMaster) {
-    if (t->fnDLLNX_SetRGB_Brightness) t->fnDLLNX_SetRGB_Brightness(m_byAddress, zone, BYTE(level), param);
-  } else if (t->fnDLLNX_UsbHidSlave_SetRGB_Brightness_Ex) {
-    t->fnDLLNX_UsbHidSlave_SetRGB_Brightness_Ex(zone, BYTE(level), param);
-  }
+  Send(&DllEntryTable::fnDLLNX_SetRGB_Brightness, &DllEntryTable::fnDLLNX_UsbHidSlave_SetRGB_Brightness_Ex,
+       BYTE(m_byLEDNumber.load()), BYTE(level));
 }
 
 void TLEDForm::SendStep() {
-  const DllEntryTable* t = vendor_.load();
-  if (!t) return;
-  const UINT32 param = UINT32(m_iCommandParam.load());
-  if (m_bMaster) {
-    if (t->fnDLLNX_SetRGB_Step) t->fnDLLNX_SetRGB_Step(m_byAddress, 7, param);
-  } else if (t->fnDLLNX_UsbHidSlave_SetRGB_Step_Ex) {
-    t->fnDLLNX_UsbHidSlave_SetRGB_Step_Ex(7, param);
-  }
+  Send(&DllEntryTable::fnDLLNX_SetRGB_Step, &DllEntryTable::fnDLLNX_UsbHidSlave_SetRGB_Step_Ex, BYTE(7));
 }
 
 void TLEDForm::SendSingleColor(int mode, TColor color) {
-  const DllEntryTable* t = vendor_.load();
-  if (!t) return;
   const LEDColorParts c = SplitLEDColor(color);
-  const UINT32 param = UINT32(m_iCommandParam.load());
-  if (m_bMaster) {
-    if (t->fnDLLNX_SetRGB_SingleColor)
-      t->fnDLLNX_SetRGB_SingleColor(m_byAddress, ColorZone(), BYTE(mode), c.r, c.g, c.b, param);
-  } else if (t->fnDLLNX_UsbHidSlave_SetRGB_SingleColor_Ex) {
-    t->fnDLLNX_UsbHidSlave_SetRGB_SingleColor_Ex(ColorZone(), BYTE(mode), c.r, c.g, c.b, param);
-  }
+  Send(&DllEntryTable::fnDLLNX_SetRGB_SingleColor, &DllEntryTable::fnDLLNX_UsbHidSlave_SetRGB_SingleColor_Ex,
+       LEDColorZone(m_byLEDNumber.load()), BYTE(mode), c.r, c.g, c.b);
 }
 
 // ---- The worker -----------------------------------------------------------------

@@ -124,7 +124,10 @@ class TLEDForm : public TForm {
   void SendBrightness(int level);
   void SendStep();
   void SendSingleColor(int mode, TColor color);
-  BYTE ColorZone() const;
+  // The one call of the five above: `plain` or `twin` (a pair of exports of
+  // the library's table) with `args` and the command parameter.
+  template <class Plain, class Twin, class... Args>
+  void Send(Plain DllEntryTable::*plain, Twin DllEntryTable::*twin, Args... args);
   void StartWorker();
   void StopWorker();
   void ModeThenOffAgain(int mode, int speed, bool wasOff);

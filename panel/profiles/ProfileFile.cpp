@@ -159,6 +159,18 @@ std::optional<std::vector<std::wstring>> ProfileCheck::PlaceFields(const wchar_t
   return it->second.fields;
 }
 
+bool MoveProfileAside(const std::string& path, const char* suffix) {
+  const std::wstring from = FromSystemCodePage(path), to = FromSystemCodePage(path + suffix);
+  ReleaseCachedProfile(from);
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    vel::LogFormat(L"profile %s could not be moved to %s (error %lu): it is kept as it is\n", from.c_str(),
+                   to.c_str(), GetLastError());
+    return false;
+  }
+  vel::LogFormat(L"profile %s moved to %s\n", from.c_str(), to.c_str());
+  return true;
+}
+
 int SaveProfileEntries(const std::string& path, const std::vector<ProfileEntry>& entries) {
   const std::wstring target = FromSystemCodePage(path);
   const size_t slash = target.find_last_of(L"\\/");

@@ -374,10 +374,11 @@ void TAudioMainForm::RunStartupSteps() {
     if (result != 0) vel::LogFormat(L"***** fnDLLNX_SetOnDeviceChangeCallback, ret = %d *****", result);
   }
   // 31. A bad last profile is reported and the panel still starts; it is
-  // then not written back at exit, so the user's file is kept. So is one of
-  // whose keys some were not applied.
+  // then not written back at exit, so the user's file is kept. One some of
+  // whose keys were not applied has been moved aside, and the exit writes
+  // the session's profile; when it could not be moved, it is kept.
   try {
-    if (LoadLastProfile(m_szProfileFolder) == 2) vel::LogText(L"last profile kept as it is: it is not written at exit\n");
+    if (LoadLastProfile(m_szProfileFolder) == 3) vel::LogText(L"last profile kept as it is: it is not written at exit\n");
     else m_bLastProfileLoaded = true;
   } catch (...) {
     vel::LogFormat(L"last profile not loaded: %s\n", ExceptionMessage(std::current_exception()).c_str());

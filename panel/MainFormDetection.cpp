@@ -108,6 +108,9 @@ void TAudioMainForm::OnDeviceArrival(const DEV_BROADCAST_HDR*) {
   m_iMicMonitor = 1;
   ToggleImageButton(kTagMicMonitor, &m_iMicMonitor);
   if (TImage* progress = Image(L"MicProgressImage")) progress->Width = 0;
+  // A redrawn switch shows its picture: the page shown is applied again, so
+  // that the microphone's controls stay on their page.
+  ShowPage(m_iCurrentPage);
   // The device found at start-up is still held: nothing to detect.
   if (m_hHidDevice) return;
   // Any arrival leads to a search for the first accepted device.

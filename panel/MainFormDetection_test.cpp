@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -337,12 +339,13 @@ TEST_F(DetectionTest, ArrivalWhileTheDeviceIsHeldOnlyRefreshesTheMicrophone) {
   EXPECT_EQ(device_.CreateFileCount(), 0);
   EXPECT_EQ(form_->m_iArrivalCount, 0);
   EXPECT_THAT(Calls(), ElementsAre(L"WMDeviceChange(32768)", L"FindCaptureEndpoint(62588,18369)", L"StartMicMeter()",
-                                    L"RefreshMic()", L"StopMicMeter()", L"SetMicMute(0)", L"SetMicMonitor(0)"));
+                                    L"RefreshMic()", L"StopMicMeter()", L"SetMicMute(0)", L"SetMicMonitor(0)",
+                                    L"ShowPage(1)"));
   EXPECT_EQ(form_->m_bEndpointFound, 1);
   // Once found, the endpoint is not looked up again.
   journal_.clear();
   SendArrival();
-  EXPECT_THAT(Calls(), ElementsAre(L"WMDeviceChange(32768)", L"SetMicMute(0)", L"SetMicMonitor(0)"));
+  EXPECT_THAT(Calls(), ElementsAre(L"WMDeviceChange(32768)", L"SetMicMute(0)", L"SetMicMonitor(0)", L"ShowPage(1)"));
 }
 
 // ---- Removals ----
@@ -474,6 +477,65 @@ TEST_F(DetectionTest, RemovalOfADeviceDetectedByAnArrival) {
   EXPECT_EQ(form_->m_bDeviceReady, 1);
   EXPECT_EQ(form_->m_iArrivalCount, 2);
   EXPECT_FALSE(Journaled(L"InitMultiColorLED()"));
+}
+
+// ---- The page shown after an arrival ----
+
+// The window on the sample package and its Graphite skin, whose microphone
+// switches have pictures, with the device and its microphone.
+class ArrivalPageTest : public testing_window::MainWindowTest {
+ protected:
+  void SetUp() override {
+    device_.AddForeignHidInterfaces();
+    device_.Add47xx(kVid, kPid);
+    device_.Microphone().Add(kVid, kPid);
+    device_.Activate();
+    MainFormEnv().vendorLibraryName = L"no-such-vendor-library.dll";
+    ASSERT_NO_FATAL_FAILURE(StartWindow());
+    testing_window::DressMainWindow(*form_, L"Graphite");
+  }
+  void TearDown() override { EndWindow(); }
+  std::map<std::wstring, bool> Visibility() const {
+    std::map<std::wstring, bool> shown;
+    for (int i = 0; i < form_->ComponentCount; ++i)
+      if (auto* c = dynamic_cast<TControl*>(form_->Components[i])) shown[c->Name] = c->Visible.Get();
+    return shown;
+  }
+};
+
+// An arrival redraws the microphone's switches; the page shown stays as it
+// was, whichever way the arrival goes.
+TEST_F(ArrivalPageTest, AnArrivalLeavesTheShownPageAsItWas) {
+  ASSERT_EQ(form_->m_iCurrentPage, kPageEQ);
+  const struct {
+    const char* name;
+    std::function<void()> before;
+  } cases[] = {
+      {"another device arrives while the device is held", [] {}},
+      {"an arrival after a removal finds no device",
+       [&] {
+         device_.Unplug();
+         testing_window::SendDeviceChange(form_->Handle, DBT_DEVICEREMOVECOMPLETE, kHidClass, kRemovedPath);
+       }},
+      {"the device comes back", [&] { device_.Plug(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    testing_window::SendDeviceChange(form_->Handle, DBT_DEVICEARRIVAL, kAudioClass,
+                                     L"\\\\?\\SWD#MMDEVAPI#{0.0.1.00000000}");
+    for (const wchar_t* name : {L"MicMuteImage", L"MicMonitorImage", L"MicBoostImage", L"MicSliderImage"})
+      EXPECT_FALSE(form_->Image(name)->Visible.Get()) << testing::ToUtf8(name);
+    EXPECT_TRUE(form_->Image(L"EQ60HzSliderImage")->Visible.Get());
+    // Showing the page again changes nothing.
+    const std::map<std::wstring, bool> after = Visibility();
+    form_->ShowPage(form_->m_iCurrentPage);
+    std::string changed;
+    for (const auto& [name, shown] : Visibility())
+      if (after.at(name) != shown) changed += testing::ToUtf8(name) + " ";
+    EXPECT_EQ(changed, "");
+  }
+  EXPECT_EQ(form_->m_bDeviceReady, 1);
 }
 
 }  // namespace

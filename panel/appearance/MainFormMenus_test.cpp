@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include "device/DeviceRecordPacking.h"
 
 #include "panel/surround/Surround.h"
 #include "panel/tray/PanelFolderFixture.h"
@@ -197,6 +200,35 @@ TEST_F(LanguageSkinMenus, SpeakersFollowTheNewSkinsRadius) {
     }
     form_->Free();
     form_ = nullptr;
+  }
+}
+
+// A skin change places the current preset's sliders on the new skin's travel
+// (top 100, 200 pixels) and shows its gains, whatever the skin before showed.
+TEST_F(LanguageSkinMenus, ASkinChangeShowsTheCurrentPresetOnTheNewTravel) {
+  WriteConfig(L"");
+  WriteSkin(L"A");  // travel from 184, 120 pixels
+  tmp_.Write(prog_ + L"Skin\\B\\SkinSetting.ini",
+             "[EQ]\r\nEQSlider=100,200\r\n[Mic]\r\nMicSlider=150,200\r\nMicProgressLength=100\r\n"
+             "[Virtual7ch1]\r\nVirtualCenter=386,264,130\r\n[Main]\r\nBevelLine=0\r\n");
+  WriteUserConfig(L"", L"A");
+  TAudioMainForm& form = Form();
+  EqBandRecord preset = form.m_EQRecord;
+  const uint16_t gains[5] = {0x9FF, 0x400, 0x200, 0x400, 0x400};
+  std::copy(gains, gains + 5, preset.gain);
+  ASSERT_EQ(PackEqRecord(form.m_RegisterShadow, preset, 0x110), 0);
+  form.m_iEQPreset = 2;  // chosen; the sliders still show preset 1 on skin A
+  Choose(Menu(L"SkinMenu").Items(1));
+  ASSERT_STREQ(form.m_szSkin, L"B");
+  const struct {
+    const wchar_t* band;
+    int top;
+    const wchar_t* value;
+  } bands[] = {{L"EQ60Hz", 100, L"9ff"}, {L"EQ300Hz", 200, L"400"}, {L"EQ1200Hz", 300, L"200"}};
+  for (const auto& b : bands) {
+    SCOPED_TRACE(testing::ToUtf8(b.band));
+    EXPECT_EQ(form.Image((std::wstring(b.band) + L"SliderImage").c_str())->Top.Get(), b.top);
+    EXPECT_EQ(form.Label((std::wstring(b.band) + L"ValueLabel").c_str())->Caption.Get(), b.value);
   }
 }
 

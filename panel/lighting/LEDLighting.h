@@ -180,6 +180,15 @@ class LEDControls {
 // The worker thread: waits on its own copy of the window's event, so that a
 // removal that forgets the event leaves it waiting, never spinning; Stop
 // ends it at any wait or pause and joins it.
+// How long an end waits for an LED worker (of the page or of the LED window).
+constexpr DWORD kLEDWorkerStopWaitMs = 2000;
+
+// Waits up to kLEDWorkerStopWaitMs for the worker's thread to end, then
+// closes `thread`. False when it has not ended (held in a vendor call that
+// does not return, say): logged with `worker` and the thread id, and what
+// the worker uses must then stay.
+bool JoinLEDWorker(HANDLE thread, DWORD threadId, const wchar_t* worker);
+
 class LEDWorker {
  public:
   // Starts the worker; nullptr when the thread or its handles cannot be made.
@@ -189,7 +198,9 @@ class LEDWorker {
   ~LEDWorker();
   LEDWorker(const LEDWorker&) = delete;
   LEDWorker& operator=(const LEDWorker&) = delete;
-  void Stop();
+  // Stops the worker and joins it for a bounded time (JoinLEDWorker); false
+  // when it has not ended: the object must then outlive its thread.
+  bool Stop();
   DWORD ThreadId() const { return threadId_; }
 
  private:
@@ -241,7 +252,12 @@ class LEDLighting {
   void SwatchMouseDown(int tag);
   void SliderMouseDown(int slider, POINT cursor, bool hit);
   void SliderMouseMove(int slider, POINT cursor);
+  // A release: the drag ends first (the sends let messages through, and a
+  // move among them must not carry the slider on), then the selected
+  // effect's speed goes out.
   void SliderMouseUp(int slider, bool leftButton);
+  void EndSliderDrag(bool leftButton);
+  void SendReleasedSlider(int slider);
 
   // The drag of an LED slider, kept apart from the window's other drags.
   struct Drag {

@@ -161,7 +161,9 @@ void TAudioMainForm::ApplyLEDSkin() {
 }
 
 void TAudioMainForm::StopLEDWorkers() {
-  for (auto& worker : m_LEDWorkers) worker->Stop();
+  // A worker that did not end in time keeps what it uses and ends by itself.
+  for (auto& worker : m_LEDWorkers)
+    if (!worker->Stop()) (void)worker.release();
   m_LEDWorkers.clear();
 }
 
@@ -220,9 +222,12 @@ void LEDSliderMove(TAudioMainForm& form, int slider) {
   OnWindow(form, [&](LEDLighting& page) { page.SliderMouseMove(slider, cursor); });
 }
 
+// The drag ends with the release; only the send waits for an LED operation
+// under way.
 void LEDSliderUp(TAudioMainForm& form, TMouseButton button, int slider) {
   const bool left = IsLeft(button);
-  Serialised(form, [slider, left](LEDLighting& page) { page.SliderMouseUp(slider, left); });
+  OnWindow(form, [left](LEDLighting& page) { page.EndSliderDrag(left); });
+  Serialised(form, [slider](LEDLighting& page) { page.SendReleasedSlider(slider); });
 }
 
 }  // namespace

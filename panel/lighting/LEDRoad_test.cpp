@@ -225,6 +225,21 @@ TEST_F(LEDRoadTest, ExitAfterARemovalStopsTheOrphanedWorkerAndSendsNoOff) {
   EXPECT_TRUE(trace_->TakeCalls().empty());
 }
 
+// A worker held in a vendor call that does not return: the exit waits 2 s
+// for it, logs it and goes on; the worker ends when the call returns.
+TEST_F(LEDRoadTest, ExitGoesOnWithoutAWorkerStuckInTheLibrary) {
+  const DWORD worker = StartWorker();
+  testing_led::BlockingModeCall stuck(::g_DllEntryTable, GetCurrentThreadId(), 8000);
+  form_->m_iLEDMode = kLEDModeBreathe;  // the worker re-sends it after a signal
+  SetEvent(g_hLEDEvent);
+  trace_->ReleaseWorker();
+  ASSERT_TRUE(WaitFor([&] { return stuck.Blocked() == 1; }));
+  testing_led::ExpectEndGoesOnWithoutTheStuckWorker(stuck, worker, [&] {
+    form_->Free();
+    form_ = nullptr;
+  });
+}
+
 TEST_F(LEDRoadTest, AClickWhileThePageLetsMessagesThroughRunsAfterIt) {
   StartWorker();
   Click(L"PageLEDLabel");
@@ -240,6 +255,34 @@ TEST_F(LEDRoadTest, AClickWhileThePageLetsMessagesThroughRunsAfterIt) {
                                                L"Mode(58,0,4,1,50)", L"Mode(58,0,1,1,50)", L"Mode(58,0,1,1,50)"));
   EXPECT_EQ(form_->m_bLEDOff, 1);
   EXPECT_EQ(form_->m_iLEDEffectMode, 0);
+}
+
+// A release that comes while another LED operation lets messages through
+// ends the drag at once; only its send waits. A move after it does not
+// carry the slider along.
+TEST_F(LEDRoadTest, AReleaseDuringAnotherLEDOperationEndsTheDragAtOnce) {
+  Click(L"PageLEDLabel");
+  Click(L"ColorBreatheCheckImage");
+  Drag(L"ColorBreatheSliderImage", 40, false);
+  ASSERT_TRUE(form_->m_LEDDrag.dragging);
+  const int left = form_->Image(L"ColorBreatheSliderImage")->Left;
+  const int speed = form_->m_iLEDBreatheSpeed;
+  trace_->Take();
+  // Release, then a move over the slider with the pointer far to the right;
+  // both reach the window inside the breathe click's own sends.
+  const POINT over = CentreOf(L"ColorBreatheSliderImage");
+  PostMessageW(form_->Handle, WM_LBUTTONUP, 0, MAKELPARAM(over.x, over.y));
+  PostMessageW(form_->Handle, WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
+  cursor_.x += 60;
+  form_->ColorBreatheCheckImageClick(nullptr);
+  EXPECT_FALSE(form_->m_LEDDrag.dragging);
+  EXPECT_EQ(form_->Image(L"ColorBreatheSliderImage")->Left.Get(), left);
+  EXPECT_EQ(form_->m_iLEDBreatheSpeed, speed);
+  // The release's send ran after the click, with the speed of the release.
+  const std::wstring mode = L"Mode(58,0,4," + std::to_wstring(speed) + L",50)";
+  const Lines calls = trace_->TakeCalls(GetCurrentThreadId());
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_THAT(Lines(calls.begin() + 3, calls.end()), ElementsAre(mode, L"SingleColor(58,1,4,255,0,0,50)", mode));
 }
 
 TEST_F(LEDRoadTest, LEDSliderDragIsNeverTakenForAnotherDrag) {

@@ -112,6 +112,15 @@ void LEDLighting::SliderMouseMove(int slider, POINT cursor) {
 }
 
 void LEDLighting::SliderMouseUp(int slider, bool leftButton) {
+  EndSliderDrag(leftButton);
+  SendReleasedSlider(slider);
+}
+
+void LEDLighting::EndSliderDrag(bool leftButton) {
+  if (leftButton && drag && drag->dragging) drag->dragging = false;
+}
+
+void LEDLighting::SendReleasedSlider(int slider) {
   const LEDSliderNames& names = kLEDSliders[slider];
   if (m_.effectMode == names.effect) {
     static const wchar_t* const kLines[kLEDSliderCount] = {
@@ -122,7 +131,6 @@ void LEDLighting::SliderMouseUp(int slider, bool leftButton) {
     LEDPause(100);
     EffectCheckClick(slider);
   }
-  if (leftButton && drag && drag->dragging) drag->dragging = false;
 }
 
 }  // namespace vel::panel

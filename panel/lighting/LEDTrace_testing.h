@@ -3,9 +3,11 @@
 // pauses the page took (through the pause seam, without waiting) placed
 // among them, e.g. "Mode(58,0,4,1,50)", "pause 100", "SingleColor(58,1,4,255,0,0,50)".
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "device/DllEntryTable.h"
 #include "panel/lighting/LEDLighting.h"
 #include "standins/vendorlib/VendorLibStandin.h"
+#include "support/testing/TestSupport.h"
 
 namespace vel::panel::testing_led {
 
@@ -132,6 +135,69 @@ class LEDTrace {
   HANDLE hold_ = nullptr;
   std::atomic<int> held_{0};
 };
+
+// Stands in for a vendor call that blocks (one that sends a message to the
+// window that waits for the calling thread, say): while this lives,
+// SetRGB_Mode of `table` blocks on every thread but `freeThread` until
+// Release, or for `ms` at most; on `freeThread` it is the library's own.
+class BlockingModeCall {
+ public:
+  BlockingModeCall(DllEntryTable& table, DWORD freeThread, DWORD ms)
+      : table_(table), previous_(table.fnDLLNX_SetRGB_Mode) {
+    if (!release_) release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // kept for the program's run
+    ResetEvent(release_);
+    blocked_ = 0;
+    free_ = freeThread;
+    ms_ = ms;
+    library_ = previous_;
+    table.fnDLLNX_SetRGB_Mode = &Mode;
+  }
+  ~BlockingModeCall() {
+    Release();
+    table_.fnDLLNX_SetRGB_Mode = previous_;
+  }
+  BlockingModeCall(const BlockingModeCall&) = delete;
+  BlockingModeCall& operator=(const BlockingModeCall&) = delete;
+  // How many calls are blocked or have been.
+  int Blocked() const { return blocked_.load(); }
+  void Release() { SetEvent(release_); }
+
+ private:
+  using Proc = decltype(DllEntryTable{}.fnDLLNX_SetRGB_Mode);
+  static INT32 __stdcall Mode(BYTE address, BYTE zone, BYTE mode, BYTE speed, UINT32 param) {
+    if (GetCurrentThreadId() == free_) return library_ ? library_(address, zone, mode, speed, param) : 0;
+    ++blocked_;
+    WaitForSingleObject(release_, ms_);
+    return 0;
+  }
+  DllEntryTable& table_;
+  Proc previous_;
+  static inline HANDLE release_ = nullptr;
+  static inline std::atomic<int> blocked_{0};
+  static inline std::atomic<DWORD> free_{0};
+  static inline std::atomic<DWORD> ms_{0};
+  static inline Proc library_ = nullptr;
+};
+
+// Ends what owns a worker held in `stuck` (`end`), and expects the end to
+// wait its 2 s for the worker, log it and go on; the worker then ends as
+// soon as its call returns.
+inline void ExpectEndGoesOnWithoutTheStuckWorker(BlockingModeCall& stuck, DWORD worker,
+                                                 const std::function<void()>& end) {
+  HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, worker);
+  ASSERT_NE(thread, nullptr);
+  vel::testing::LogCapture log;
+  const DWORD start = GetTickCount();
+  end();
+  const DWORD took = GetTickCount() - start;
+  EXPECT_GE(took, 1900u);
+  EXPECT_LT(took, 5000u);
+  EXPECT_TRUE(log.Contains(L"did not stop within 2 s"));
+  EXPECT_EQ(WaitForSingleObject(thread, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  stuck.Release();
+  EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+}
 
 // Waits until `done` holds or `ms` have passed.
 template <class F>

@@ -87,18 +87,27 @@ std::unique_ptr<LEDWorker> LEDWorker::Start(HANDLE event, const LEDMembers& memb
   return worker;
 }
 
+bool JoinLEDWorker(HANDLE thread, DWORD threadId, const wchar_t* worker) {
+  const bool ended = WaitForSingleObject(thread, kLEDWorkerStopWaitMs) == WAIT_OBJECT_0;
+  if (!ended)
+    vel::LogFormat(L"%s (thread %lu) did not stop within 2 s; the exit goes on without it\n", worker, threadId);
+  CloseHandle(thread);
+  return ended;
+}
+
 LEDWorker::~LEDWorker() {
-  Stop();
+  // A worker still running waits on its events when its call returns.
+  if (!Stop()) return;
   if (event_) CloseHandle(event_);
   if (stop_) CloseHandle(stop_);
 }
 
-void LEDWorker::Stop() {
-  if (!thread_) return;
+bool LEDWorker::Stop() {
+  if (!thread_) return true;
   SetEvent(stop_);
-  WaitForSingleObject(thread_, INFINITE);
-  CloseHandle(thread_);
+  const bool ended = JoinLEDWorker(thread_, threadId_, L"LED worker");
   thread_ = nullptr;
+  return ended;
 }
 
 unsigned __stdcall LEDWorker::Entry(void* self) {

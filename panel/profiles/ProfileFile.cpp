@@ -174,6 +174,18 @@ std::optional<POINT> ProfileCheck::Place(const wchar_t* key) const {
   return POINT{it->second.number, StrToInt(it->second.fields[1])};
 }
 
+bool MoveProfileAside(const std::string& path, const char* suffix) {
+  const std::wstring from = FromSystemCodePage(path), to = FromSystemCodePage(path + suffix);
+  ReleaseCachedProfile(from);
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    vel::LogFormat(L"profile %s could not be moved to %s (error %lu): it is kept as it is\n", from.c_str(),
+                   to.c_str(), GetLastError());
+    return false;
+  }
+  vel::LogFormat(L"profile %s moved to %s\n", from.c_str(), to.c_str());
+  return true;
+}
+
 int SaveProfileEntries(const std::string& path, const std::vector<ProfileEntry>& entries) {
   const std::wstring target = FromSystemCodePage(path);
   const size_t slash = target.find_last_of(L"\\/");

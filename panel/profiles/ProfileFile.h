@@ -81,6 +81,10 @@ struct ProfileEntry {
 // logged.
 int SaveProfileEntries(const std::string& path, const std::vector<ProfileEntry>& entries);
 
+// Moves the profile at `path` to `path` + `suffix`, replacing a file of that
+// name; logs the outcome. True when it was moved.
+bool MoveProfileAside(const std::string& path, const char* suffix);
+
 // A profile checked whole before anything of it is applied.
 class ProfileCheck {
  public:

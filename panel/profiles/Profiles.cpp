@@ -197,7 +197,8 @@ int Profiles::LoadLastProfile(const wchar_t* folder) {
   const std::string dir = ProfileFolderPath(L"APPDATA", folder);
   const std::string path = dir + "\\LastProfile.ini";
   if (dir.empty() || !CheckFileExists(path)) return 1;
-  return ReadProfile(path) == kProfileKeysRejected ? 2 : 0;
+  if (ReadProfile(path) != kProfileKeysRejected) return 0;
+  return MoveProfileAside(path, ".rejected") ? 2 : 3;
 }
 
 int Profiles::LoadDefaultProfile(const wchar_t* folder) {

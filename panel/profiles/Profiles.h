@@ -135,8 +135,11 @@ class Profiles {
   // folder; else the code of SaveProfileEntries (all logged).
   int SaveLastProfile(const wchar_t* folder);
   // Reads %APPDATA%\<folder>\LastProfile.ini (DefaultProfile.ini) when it
-  // exists: 0; 1 when it does not; for the last profile 2 when some of its
-  // keys were not applied (the rest was).
+  // exists: 0; 1 when it does not. A last profile some of whose keys were
+  // not applied (the rest was) is moved aside whole as
+  // LastProfile.ini.rejected, replacing an older one, so that the exit writes
+  // the session's profile: 2; 3 when it could not be moved (it is then kept
+  // and must not be written over).
   int LoadLastProfile(const wchar_t* folder);
   int LoadDefaultProfile(const wchar_t* folder);
   // The Save and Load buttons.

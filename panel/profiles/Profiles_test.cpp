@@ -357,26 +357,56 @@ TEST_F(ProfilesTest, AnEmptyLEDSwitchLeavesTheSwitchAndTheGpioOutputsAlone) {
   EXPECT_FALSE(Journaled(L"HidQueryOrClearGpio(1)"));
 }
 
-TEST_F(ProfilesTest, TheLastProfileIsWrittenBackAtExitOnlyWhenItWasReadWhole) {
+// A last profile with a rejected key, or none at all, is applied for the
+// rest and moved aside whole as LastProfile.ini.rejected (the newest
+// replacing an older one); the session is written at exit as usual.
+TEST_F(ProfilesTest, ARejectedLastProfileIsMovedAsideAndTheSessionStillWritten) {
   const std::wstring folder = tmp_.Path() + L"AppData\\VelProfileTest\\";
-  // A last profile with a bad key is applied for the rest and kept as it is.
-  const std::string bad = WithLine("CurrentEffect", "CurrentEffect=9");
+  const std::string good = GoodProfile();
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"effect out of range", WithLine("CurrentEffect", "CurrentEffect=9")},
+      {"a key the reader never applies", WithLine("LeftAlpha", "LeftAlpha=16")},
+      {"empty", ""},
+      {"cut off", good.substr(0, good.find("[Virtual7ch1]") + 20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tmp_.Write(L"AppData\\VelProfileTest\\LastProfile.ini", c.bytes);
+    testing::LogCapture log;
+    TAudioMainForm* f = NewForm();
+    EXPECT_TRUE(log.Contains(L"LastProfile.ini.rejected"));
+    f->m_iCurrentEffect = 3;
+    FreeForm();
+    EXPECT_EQ(testing::ReadFileBytes(folder + L"LastProfile.ini.rejected"), c.bytes);
+    wchar_t effect[8] = {};
+    GetPrivateProfileStringW(L"Effect", L"CurrentEffect", L"", effect, 8, (folder + L"LastProfile.ini").c_str());
+    EXPECT_STREQ(effect, L"3");
+  }
+  // When it cannot be moved aside (a folder holds the name), the user's
+  // file is kept and not written over.
+  const std::wstring rejected = folder + L"LastProfile.ini.rejected";
+  DeleteFileW(rejected.c_str());
+  ASSERT_TRUE(CreateDirectoryW(rejected.c_str(), nullptr));
+  const std::string bad = WithLine("CurrentEffect", "CurrentEffect=0");
   tmp_.Write(L"AppData\\VelProfileTest\\LastProfile.ini", bad);
-  TAudioMainForm* f = NewForm();
-  EXPECT_EQ(f->m_i3DEnable, 1);
-  f->m_iCurrentEffect = 3;
+  NewForm()->m_iCurrentEffect = 3;
   FreeForm();
   EXPECT_EQ(testing::ReadFileBytes(folder + L"LastProfile.ini"), bad);
+  RemoveDirectoryW(rejected.c_str());
 
-  // A good one is written back with this run's settings.
+  // A good one is written back with this run's settings, and nothing is moved aside.
   tmp_.Write(L"AppData\\VelProfileTest\\LastProfile.ini", GoodProfile());
-  f = NewForm();
+  TAudioMainForm* f = NewForm();
   EXPECT_EQ(f->m_iCurrentEffect, 4);
   f->m_iCurrentEffect = 3;
   FreeForm();
   wchar_t effect[8] = {};
   GetPrivateProfileStringW(L"Effect", L"CurrentEffect", L"", effect, 8, (folder + L"LastProfile.ini").c_str());
   EXPECT_STREQ(effect, L"3");
+  EXPECT_EQ(GetFileAttributesW((folder + L"LastProfile.ini.rejected").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 class ProfileDialogTest : public ProfilesTest {

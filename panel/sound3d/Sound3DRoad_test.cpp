@@ -197,5 +197,20 @@ TEST_F(Sound3DRoadTest, EffectButtonsReachTheFilterDriver) {
   EXPECT_TRUE(boxes_.Boxes().empty());
 }
 
+// Sync governs what the window writes over HID; the environment effect goes
+// to the filter driver whatever it is.
+TEST_F(Sound3DRoadTest, AnEffectClickWithSyncOffStillReachesTheFilterDriver) {
+  Click(L"PageEffectImage");
+  ASSERT_EQ(form_->m_iCurrentPage, 2);
+  Click(L"SyncLabel");  // the skin draws no picture for it: the label is the switch
+  ASSERT_EQ(form_->m_iSync, 0);
+  TakeRequests();
+  Click(L"EffectButtonStoneGalleryImage");
+  EXPECT_EQ(form_->m_iCurrentEffect, 5);
+  using Request = std::pair<DWORD, uint32_t>;
+  EXPECT_EQ(TakeRequests(), (std::vector<Request>{{kFilterIoctlSetValue, 4}, {kFilterIoctlCommand, 1}}));
+  EXPECT_EQ(device_.FilterEffect(), 4u);
+}
+
 }  // namespace
 }  // namespace vel::panel

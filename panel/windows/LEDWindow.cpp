@@ -17,6 +17,21 @@ constexpr BYTE kLEDWindowAddress = 58;
 constexpr int kTrackBarOffset = 96;   // a speed bar stands this far right of its button
 constexpr int kColorShapeOffset = 360;  // a colour shape this far
 
+LEDWindowWorkerCalls& WorkerCalls() {
+  static LEDWindowWorkerCalls calls;
+  return calls;
+}
+
+HANDLE CreateWorkerEvent(BOOL manualReset) {
+  if (const auto& create = WorkerCalls().createEvent) return create(manualReset);
+  return CreateEventW(nullptr, manualReset, FALSE, nullptr);
+}
+
+HANDLE BeginWorkerThread(unsigned(__stdcall* entry)(void*), void* argument, unsigned* id) {
+  if (const auto& begin = WorkerCalls().beginThread) return begin(entry, argument, id);
+  return reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, entry, argument, 0, id));
+}
+
 void SpeedBar(TTrackBar& t) {
   t.Min = 1;
   t.Max = 255;
@@ -25,6 +40,12 @@ void SpeedBar(TTrackBar& t) {
 }
 
 }  // namespace
+
+LEDWindowWorkerCalls SetLEDWindowWorkerCalls(LEDWindowWorkerCalls calls) {
+  LEDWindowWorkerCalls previous = std::move(WorkerCalls());
+  WorkerCalls() = std::move(calls);
+  return previous;
+}
 
 const std::vector<vel::ComponentDef<TLEDForm>>& TLEDForm::Table() {
   using F = TLEDForm;
@@ -224,32 +245,39 @@ void TLEDForm::CommandLoop() {
 
 void TLEDForm::StartWorker() {
   if (worker_) return;  // one worker and one event serve every showing
-  if (!g_hLEDCommandEvent) g_hLEDCommandEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // A start that fails keeps no stop event: the next showing makes its own.
+  auto giveUp = [this] {
+    if (stop_) CloseHandle(stop_);
+    stop_ = nullptr;
+  };
+  if (!g_hLEDCommandEvent) g_hLEDCommandEvent = CreateWorkerEvent(FALSE);
+  stop_ = CreateWorkerEvent(TRUE);
   if (!g_hLEDCommandEvent || !stop_) {
     vel::LogFormat(L"LED window: no worker event (error %lu)\n", GetLastError());
-    return;
+    return giveUp();
   }
   unsigned id = 0;
-  worker_ = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, LEDCommandThread, this, 0, &id));
+  worker_ = BeginWorkerThread(LEDCommandThread, this, &id);
   if (!worker_) {
     vel::LogText(L"LED window: the worker did not start\n");
-    return;
+    return giveUp();
   }
   workerId_ = id;
 }
 
 void TLEDForm::StopWorker() {
+  bool ended = true;
   if (worker_) {
     SetEvent(stop_);
-    WaitForSingleObject(worker_, INFINITE);
-    CloseHandle(worker_);
+    ended = JoinLEDWorker(worker_, workerId_, L"LED window worker");
     worker_ = nullptr;
   }
   m_hCommandThread = nullptr;
-  if (stop_) CloseHandle(stop_);
+  // A worker that did not end waits on the two events when its call
+  // returns: they stay open.
+  if (ended && stop_) CloseHandle(stop_);
   stop_ = nullptr;
-  if (g_hLEDCommandEvent) CloseHandle(g_hLEDCommandEvent);
+  if (ended && g_hLEDCommandEvent) CloseHandle(g_hLEDCommandEvent);
   g_hLEDCommandEvent = nullptr;
 }
 

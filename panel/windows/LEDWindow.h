@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 
 #include "device/DllEntryTable.h"
 #include "ui/Dialogs.h"
@@ -145,6 +146,16 @@ extern HANDLE g_hLEDCommandEvent;
 
 // The LED window's worker entry: runs `form`'s command loop.
 unsigned __stdcall LEDCommandThread(void* form);
+
+// What starting the worker asks of the system: an unnamed event (manual
+// reset or auto-reset, not signalled) and a running thread. Tests install
+// their own to make either fail.
+struct LEDWindowWorkerCalls {
+  std::function<HANDLE(BOOL manualReset)> createEvent;
+  std::function<HANDLE(unsigned(__stdcall* entry)(void*), void* argument, unsigned* id)> beginThread;
+};
+// Installs `calls` (empty members: the system's own); returns the previous.
+LEDWindowWorkerCalls SetLEDWindowWorkerCalls(LEDWindowWorkerCalls calls);
 
 }  // namespace vel::panel
 

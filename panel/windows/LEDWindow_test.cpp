@@ -2,6 +2,7 @@
 // what each press, bar and colour choice sends, with Master and Slave, per
 // LED number, and what the one worker sends after its signals.
 #include <gtest/gtest.h>
+#include <process.h>
 
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "panel/lighting/LEDTrace_testing.h"
 #include "panel/windows/LEDWindow.h"
+#include "support/testing/TestSupport.h"
 #include "ui/Application.h"
 #include "ui/testing/DialogAnswers.h"
 
@@ -228,6 +230,64 @@ TEST_F(LEDWindowTest, UnboundLibraryIsNeverCalled) {
   form_->ButtonSetColorClick(form_->ButtonSetColor);
   Sleep(100);
   EXPECT_EQ(trace_->CallCount(), 0u);
+}
+
+// A worker held in a vendor call that does not return: the form's end waits
+// 2 s for it, logs it and goes on; the worker ends when the call returns.
+TEST_F(LEDWindowTest, EndGoesOnWithoutAWorkerStuckInTheLibrary) {
+  DllEntryTable table = StandinTable();
+  form_->SetVendor(&table);
+  testing_led::BlockingModeCall stuck(table, GetCurrentThreadId(), 8000);
+  Showing();
+  form_->RadioButtonMouseDown(form_->RadioButtonBreathe, mbLeft, {}, 0, 0);
+  form_->TrackBarBreathe->Position = 20;  // the worker's send blocks
+  ASSERT_TRUE(WaitFor([&] { return stuck.Blocked() == 1; }));
+  testing_led::ExpectEndGoesOnWithoutTheStuckWorker(stuck, form_->CommandThreadId(), [&] {
+    form_->Free();
+    form_ = nullptr;
+  });
+}
+
+// A showing whose worker cannot start (its event or its thread cannot be
+// made) keeps none of the handles it made; the next showing starts the
+// worker, and the form's end leaves no event of either behind.
+TEST_F(LEDWindowTest, AShowingWhoseWorkerDoesNotStartKeepsNoHandle) {
+  const struct {
+    const char* name;
+    bool eventFails, threadFails;
+  } cases[] = {{"no command event", true, false}, {"no thread", false, true}};
+  int serial = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::wstring> names;
+    LEDWindowWorkerCalls failing;
+    failing.createEvent = [&](BOOL manualReset) -> HANDLE {
+      if (!manualReset && c.eventFails) return nullptr;
+      names.push_back(L"VelLEDWindowEvent" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++serial));
+      return CreateEventW(nullptr, manualReset, FALSE, names.back().c_str());
+    };
+    failing.beginThread = [&](unsigned(__stdcall * entry)(void*), void* argument, unsigned* id) -> HANDLE {
+      if (c.threadFails) return nullptr;
+      return reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, entry, argument, 0, id));
+    };
+    LEDWindowWorkerCalls previous = SetLEDWindowWorkerCalls(failing);
+    form_->Show();
+    form_->Close();
+    SetLEDWindowWorkerCalls(std::move(previous));
+    EXPECT_EQ(form_->CommandThreadId(), 0u);
+    ASSERT_FALSE(names.empty());
+    Showing();
+    EXPECT_NE(form_->CommandThreadId(), 0u);
+    form_->Close();
+    form_->Free();
+    form_ = New<TLEDForm>(Application);
+    form_->SetVendor(&StandinTable());
+    for (const std::wstring& name : names) {
+      HANDLE left = OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
+      EXPECT_EQ(left, nullptr) << vel::testing::ToUtf8(name);
+      if (left) CloseHandle(left);
+    }
+  }
 }
 
 }  // namespace

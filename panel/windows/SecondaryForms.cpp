@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <cwchar>
 #include <cwctype>
 
 #include "support/FileVersion.h"
@@ -47,6 +48,12 @@ bool IsWebAddress(const std::wstring& text) {
   return StartsWithNoCase(text, L"http://") || StartsWithNoCase(text, L"https://");
 }
 
+std::wstring WebAddressToOpen(const std::wstring& text) {
+  if (IsWebAddress(text)) return text;
+  if (StartsWithNoCase(text, L"www.")) return L"http://" + text;
+  return {};
+}
+
 // ---- About box ---------------------------------------------------------------
 
 const std::vector<vel::ComponentDef<TAboutForm>>& TAboutForm::Table() {
@@ -80,11 +87,12 @@ void TAboutForm::WebLabelClick(TObject*) {
   // Through the system code page, cut to what a 256-character buffer holds.
   std::wstring text = FromSystemCodePage(ToSystemCodePage(WebLabel->Caption.Get()));
   if (text.size() > 255) text.resize(255);
-  if (!IsWebAddress(text)) {
+  const std::wstring address = WebAddressToOpen(text);
+  if (address.empty()) {
     vel::LogFormatN(300, L"About: not a web address, not opened: %s\n", text.c_str());
     return;
   }
-  ShellOpen(text.c_str());
+  ShellOpen(address.c_str());
 }
 
 // ---- The hidden form --------------------------------------------------------------
@@ -115,7 +123,11 @@ TSimpleForm::TSimpleForm(TComponent* owner) : TForm(owner) {
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
   vel::LogFormat(L"==> %s\n", L"TSimpleForm::TSimpleForm");
   const std::wstring exe = Application->ExeName;
-  GetFileVersionString(exe.c_str(), m_szVersion);
+  // The version is formatted into a buffer of the function's own size, then
+  // cut to what the member holds.
+  wchar_t version[kFileVersionTextLength] = {};
+  GetFileVersionString(exe.c_str(), version);
+  wcsncpy(m_szVersion, version, 31);
   m_szVersion[31] = 0;
   std::wstring caption = Caption.Get() + L" (V" + m_szVersion + L")";
   Caption = caption;

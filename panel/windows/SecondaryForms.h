@@ -24,13 +24,17 @@ ShellOpenFunction SetShellOpen(ShellOpenFunction open);
 
 // True for an http or https address.
 bool IsWebAddress(const std::wstring& text);
+// The address the web label opens: an http or https address as it is, one
+// that starts with "www." as an http address; empty for anything else.
+std::wstring WebAddressToOpen(const std::wstring& text);
 
 class TAboutForm : public TForm {
  public:
   explicit TAboutForm(TComponent* owner);
   const wchar_t* ClassName() const override { return L"TAboutForm"; }
 
-  // Opens WebLabel's text when it is a web address; anything else is logged.
+  // Opens WebLabel's text when it is a web address (WebAddressToOpen);
+  // anything else is logged.
   void WebLabelClick(TObject* sender);
 
   TImage* LOGONXImage = nullptr;

@@ -3,6 +3,7 @@
 // WM_CLOSE sending the application to the tray.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 namespace vel::panel {
 namespace {
 
+// http and https addresses open as they are, one that starts with "www."
+// as an http address; anything else is logged.
 TEST(AboutForm, WebLabelOpensOnlyWebAddressesCutTo255Characters) {
   Application->Initialize();
   std::vector<std::wstring> opened;
@@ -28,6 +31,11 @@ TEST(AboutForm, WebLabelOpensOnlyWebAddressesCutTo255Characters) {
       {L"https://www.example.com", L"https://www.example.com"},
       {L"HTTP://example.com/x?y=1", L"HTTP://example.com/x?y=1"},
       {longAddress, longAddress.substr(0, 255)},
+      {L"www.nrx-audio.example", L"http://www.nrx-audio.example"},
+      {L"WWW.Example.com/a?b", L"http://WWW.Example.com/a?b"},
+      {L"www.", L""},
+      {L"ftp://www.example.com", L""},
+      {L"mailto:someone@example.com", L""},
       {L"C:\\Windows\\notepad.exe", L""},
       {L"http://", L""},
       {L"file:///C:/boot.ini", L""},
@@ -62,6 +70,28 @@ class TTrayOwnerForm : public TForm {
   int minimised = 0;
 };
 
+// The hidden form in memory whose end touches a page that cannot be
+// written: a write past the form faults at once instead of going unnoticed
+// into the heap.
+class TFencedSimpleForm : public TSimpleForm {
+ public:
+  using TSimpleForm::TSimpleForm;
+  static void* operator new(size_t size) {
+    const size_t page = 4096, rounded = (size + 15) / 16 * 16, body = (rounded + page - 1) / page * page;
+    auto* base = static_cast<BYTE*>(VirtualAlloc(nullptr, body + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (!base) throw std::bad_alloc();
+    DWORD old = 0;
+    VirtualProtect(base + body, page, PAGE_NOACCESS, &old);
+    return base + body - rounded;
+  }
+  static void operator delete(void* p) {
+    MEMORY_BASIC_INFORMATION info{};
+    VirtualQuery(p, &info, sizeof(info));
+    VirtualFree(info.AllocationBase, 0, MEM_RELEASE);
+  }
+};
+
+// The test program carries a version resource, as the panel does.
 TEST(SimpleForm, CaptionCarriesTheVersionAndCloseGoesToTheTray) {
   Application->Initialize();
   if (Application->MainForm) GTEST_SKIP() << "another test left a main form";
@@ -69,12 +99,13 @@ TEST(SimpleForm, CaptionCarriesTheVersionAndCloseGoesToTheTray) {
   Application->CreateForm(main);
   ASSERT_EQ(Application->MainForm.Get(), main);
 
-  testing::LogCapture log;
-  TSimpleForm* simple = New<TSimpleForm>(Application);
-  EXPECT_TRUE(log.Contains(L"==> TSimpleForm::TSimpleForm"));
-  wchar_t version[32] = {};
+  wchar_t version[kFileVersionTextLength] = {};
   const std::wstring exe = Application->ExeName;
-  GetFileVersionString(exe.c_str(), version);
+  ASSERT_EQ(GetFileVersionString(exe.c_str(), version), 0) << "the test program has no version resource";
+  EXPECT_NE(version[0], L'\0');
+  testing::LogCapture log;
+  TSimpleForm* simple = New<TFencedSimpleForm>(Application);
+  EXPECT_TRUE(log.Contains(L"==> TSimpleForm::TSimpleForm"));
   EXPECT_EQ(simple->Caption.Get(), std::wstring(L"SimpleForm (V") + version + L")");
   EXPECT_EQ(simple->m_strCaption, testing::ToUtf8(simple->Caption.Get()));
   EXPECT_FALSE(IsWindowVisible(simple->Handle));

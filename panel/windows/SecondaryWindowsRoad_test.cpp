@@ -132,9 +132,13 @@ TEST_F(SecondaryWindowsRoadTest, LEDTabOpensTheLEDWindowWhoseControlsReachTheLib
             Lines({L"Step(58,7,500)", L"Mode(58,0,4,1,500)", L"pause 500", L"Mode(58,0,1,0,500)"}));
 }
 
+// The web line opens the language's address: the sample's starts with
+// "www." and opens as an http address.
 TEST_F(SecondaryWindowsRoadTest, AboutButtonShowsTheLanguagesTextsAndTheSkinsLogo) {
   std::wstring caption, about, web;
   int logoWidth = 0;
+  std::vector<std::wstring> opened;
+  ShellOpenFunction previous = SetShellOpen([&](const wchar_t* text) { opened.push_back(text); });
   ModalScript script({
       [&] {
         caption = AboutForm->Caption.Get();
@@ -142,11 +146,16 @@ TEST_F(SecondaryWindowsRoadTest, AboutButtonShowsTheLanguagesTextsAndTheSkinsLog
         web = AboutForm->WebLabel->Caption.Get();
         logoWidth = AboutForm->LOGONXImage->Picture->Width();
         vel::testing::KeepScreenshot(AboutForm->Handle, L"panel-about");
-        PostMessageW(AboutForm->Handle, WM_CLOSE, 0, 0);
+        TLabel* label = AboutForm->WebLabel;
+        const LPARAM at = MAKELPARAM(label->Left + label->Width / 2, label->Top + label->Height / 2);
+        PostMessageW(AboutForm->Handle, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(AboutForm->Handle, WM_LBUTTONUP, 0, at);
       },
+      [&] { PostMessageW(AboutForm->Handle, WM_CLOSE, 0, 0); },
   });
   pointer_.Click(L"Menu3Image");
-  EXPECT_EQ(script.Done(), 1u);
+  SetShellOpen(std::move(previous));
+  EXPECT_EQ(script.Done(), 2u);
   auto text = [&](const wchar_t* key) {
     const LabelTextRecord& r = form_->TextRecord(key);
     return std::wstring(r.text, wcsnlen(r.text, 128));
@@ -156,6 +165,8 @@ TEST_F(SecondaryWindowsRoadTest, AboutButtonShowsTheLanguagesTextsAndTheSkinsLog
   EXPECT_EQ(caption, text(L"LabelMenu3"));
   EXPECT_EQ(about, text(L"LabelAbout"));
   EXPECT_EQ(web, text(L"LabelWeb"));
+  ASSERT_EQ(web.rfind(L"www.", 0), 0u) << vel::testing::ToUtf8(web);
+  EXPECT_EQ(opened, std::vector<std::wstring>({L"http://" + web}));
   EXPECT_GT(logoWidth, 0);  // the form itself has no picture
   EXPECT_FALSE(IsWindowVisible(AboutForm->Handle));
 }

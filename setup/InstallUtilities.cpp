@@ -134,6 +134,10 @@ int WriteBufferToFile(const std::wstring& path, const void* data, DWORD size) {
   return written == size && closed ? 0 : 2;
 }
 
+bool IsPlainFolderName(const std::wstring& name) {
+  return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/:") == std::wstring::npos;
+}
+
 void CreateDirectoryPath(const std::wstring& path) {
   for (size_t slash = path.find(L'\\'); slash != std::wstring::npos; slash = path.find(L'\\', slash + 1))
     CreateDirectoryW(ForWindows(path.substr(0, slash + 1)).c_str(), nullptr);
@@ -158,7 +162,11 @@ int CopyFolderTree(const std::wstring& source, const std::wstring& target) {
   do {
     std::wstring name = entry.cFileName;
     if (name == L"." || name == L"..") continue;
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      // A link folder (junction, symbolic link) may lead anywhere, also back
+      // up the tree: it is not copied.
+      LogText(L"##### Link folder not copied = " + Join(source, name) + L"\n");
+    } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       std::wstring folder = Join(work, name);
       std::wstring native = ForWindows(folder);
       BOOL created = CreateDirectoryW(native.c_str(), nullptr);
@@ -263,6 +271,22 @@ int RunAndWait(const std::wstring& file, int timeoutMs) {
     if (elapsed > static_cast<DWORD>(timeoutMs)) return 0;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeoutMs) - elapsed, QS_ALLINPUT);
   }
+}
+
+int RunProgramAndWait(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
+  std::wstring command = program + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  // The program is named as well: from the command line alone Windows would
+  // try the shorter paths at each blank first (C:\Program.exe ...).
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, HIGH_PRIORITY_CLASS, nullptr,
+                      nullptr, &startup, &process))
+    return 1;
+  DWORD wait = WaitForSingleObject(process.hThread, timeoutMs);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return wait == WAIT_OBJECT_0 ? 0 : 2;
 }
 
 int FindFirstFileName(const std::wstring& folder, std::wstring* name) {

@@ -6,6 +6,7 @@
 #include <shobjidl.h>
 
 #include <cstdio>
+#include <set>
 
 #include "support/LogSink.h"
 
@@ -53,20 +54,45 @@ void LogCreateDirectory(const std::wstring& path, BOOL created) {
   if (!created) LogText(L"***** Create Directory FAIL! *****\n");
 }
 
-// Replaces the target; a read-only target is made writable first, so that it
-// is overwritten like any other. The copy's attributes end up normal.
-void CopyTreeFile(const std::wstring& source, const std::wstring& target) {
+constexpr DWORD kSpecialAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+std::wstring LowerCase(std::wstring text) {
+  if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
+// The names (in lower case) of the files in `folder` that are read-only,
+// hidden or system: the targets that must be made writable before they are
+// replaced. One listing per folder instead of a look at every file.
+std::set<std::wstring> SpecialFiles(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE listing = FindFirstFileW(ForWindows(Join(folder, L"*")).c_str(), &entry);
+  if (listing == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (entry.dwFileAttributes & kSpecialAttributes))
+      names.insert(LowerCase(entry.cFileName));
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+  return names;
+}
+
+// Replaces the target; a read-only (or hidden, system) target is made
+// writable first (`targetSpecial`), so that it is overwritten like any other.
+// The copy takes the source's attributes (`sourceAttributes`, from the
+// listing), which are cleared when they are more than normal. Attributes are
+// thus touched only where they need to be.
+void CopyTreeFile(const std::wstring& source, const std::wstring& target, DWORD sourceAttributes,
+                  bool targetSpecial) {
   std::wstring from = ForWindows(source);
   std::wstring to = ForWindows(target);
-  DWORD attributes = GetFileAttributesW(to.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-    SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (targetSpecial) SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
     LogFormatN(64, L"***** Copy File FAIL! (%lu) *****\n", GetLastError());
     LogText(L"##### Copy File = " + target + L"\n");
     return;
   }
-  SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (sourceAttributes & kSpecialAttributes) SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 std::wstring SpecialFolder(int csidl) {
@@ -154,7 +180,10 @@ int CopyFolderTree(const std::wstring& source, const std::wstring& target) {
   std::wstring work = sourceLast == targetLast ? target : Join(target, sourceLast);
   if (EndsWithBackslash(work)) work.pop_back();
 
-  LogCreateDirectory(work, CreateDirectoryW(ForWindows(work).c_str(), nullptr));
+  const BOOL created = CreateDirectoryW(ForWindows(work).c_str(), nullptr);
+  LogCreateDirectory(work, created);
+  // A folder that was there may hold files to be replaced.
+  const std::set<std::wstring> special = created ? std::set<std::wstring>() : SpecialFiles(work);
 
   WIN32_FIND_DATAW entry;
   HANDLE listing = FindFirstFileW(ForWindows(Join(source, L"*")).c_str(), &entry);
@@ -170,11 +199,13 @@ int CopyFolderTree(const std::wstring& source, const std::wstring& target) {
       std::wstring folder = Join(work, name);
       std::wstring native = ForWindows(folder);
       BOOL created = CreateDirectoryW(native.c_str(), nullptr);
-      SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
+      // A new folder has normal attributes already.
+      if (!created) SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
       LogCreateDirectory(folder, created);
       CopyFolderTree(Join(source, name), folder);
     } else {
-      CopyTreeFile(Join(source, name), Join(work, name));
+      CopyTreeFile(Join(source, name), Join(work, name), entry.dwFileAttributes,
+                   !special.empty() && special.count(LowerCase(name)) != 0);
     }
   } while (FindNextFileW(listing, &entry));
   FindClose(listing);

@@ -42,11 +42,11 @@ std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, cons
     vel::LogText(L"per-user folder: APPDATA is not set, nothing seeded\n");
     return copied;
   }
-  // Each level below APPDATA; an existing folder is the normal case.
+  // Every level that is missing, APPDATA itself too; an existing folder is
+  // the normal case.
   const std::wstring folder = PerUserFolder(folderName);
-  for (size_t slash = folder.find(L'\\', appData.size() + 1); slash != std::wstring::npos;
-       slash = folder.find(L'\\', slash + 1))
-    CreateDirectoryW(folder.substr(0, slash).c_str(), nullptr);
+  for (size_t slash = folder.find(L'\\'); slash != std::wstring::npos; slash = folder.find(L'\\', slash + 1))
+    CreateDirectoryW(folder.substr(0, slash + 1).c_str(), nullptr);
   CreateDirectoryW(folder.c_str(), nullptr);
   // A link (junction, symbolic link) may lead anywhere, and the installer
   // runs with administrator rights: such a folder is not used at all.

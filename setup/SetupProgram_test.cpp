@@ -384,6 +384,33 @@ TEST(SetupProgram, FirstInstallationInDeutsch) {
             vel::testing::ShortcutTarget(vel::testing::Folder(CSIDL_DESKTOPDIRECTORY) + L"\\NRX Audio Control Panel.lnk"));
 }
 
+// A prefix made just before (ctest setup_wizard_just_made_win32): its service
+// manager is still settling, may not list the service right after its
+// registration run and may not report it running right after the start. The
+// installation goes through all the same; what the service manager said is
+// in the log.
+TEST(SetupProgramJustMadePrefix, InstallationCompletes) {
+  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a prefix made just before (ctest setup_wizard_just_made_win32)";
+  const std::wstring bin = BinFolder();
+  WizardScript script;
+  script.language = L"Deutsch";
+  script.next = L"Weiter >";
+  script.finish = L"Fertig";
+  WizardRun run = RunWizard(bin + L"velsetup.exe", script);
+  ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
+  EXPECT_EQ((std::vector<std::string>{"STEP1", "STEP2", "STEP3", "STEP4", "STEP5", "STEP6", "STEP7", "STEP8",
+                                      "STEP8.1", "STEP9"}),
+            run.Steps())
+      << ToUtf8(run.Log());
+  EXPECT_EQ(1u, run.Boxes().size()) << ToUtf8(run.Log());  // the tip only
+  EXPECT_NE(std::wstring::npos, run.Log().find(L"##### Service Quorlane after the registration run: "));
+  EXPECT_NE(std::wstring::npos, run.Log().find(L"##### Service Quorlane after the start: "));
+  const std::wstring folder = ProgramFilesFolder() + L"\\NRX 47xx Audio\\";
+  ExpectInstalledFiles(folder, bin, L"Deutsch");
+  ExpectInstalledValues(folder, 0);
+  EXPECT_TRUE(vel::testing::QueryService(L"Quorlane").exists);
+}
+
 TEST(SetupProgramWithoutVendorLibrary, StopsAtTheSupportFiles) {
   if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh prefix (ctest setup_no_vendor_library_win32)";
   PackageCopy package;

@@ -37,14 +37,13 @@ std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, cons
                                             const std::vector<std::wstring>& files, std::wstring* seededFolder) {
   std::vector<std::wstring> copied;
   if (seededFolder) seededFolder->clear();
-  const std::wstring appData = AppDataFolder();
-  if (appData.empty()) {
+  const std::wstring folder = PerUserFolder(folderName);
+  if (folder.empty()) {
     vel::LogText(L"per-user folder: APPDATA is not set, nothing seeded\n");
     return copied;
   }
   // Every level that is missing, APPDATA itself too; an existing folder is
   // the normal case.
-  const std::wstring folder = PerUserFolder(folderName);
   for (size_t slash = folder.find(L'\\'); slash != std::wstring::npos; slash = folder.find(L'\\', slash + 1))
     CreateDirectoryW(folder.substr(0, slash + 1).c_str(), nullptr);
   CreateDirectoryW(folder.c_str(), nullptr);
@@ -52,12 +51,12 @@ std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, cons
   // runs with administrator rights: such a folder is not used at all.
   const DWORD attributes = GetFileAttributesW(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    vel::LogFormat(L"per-user folder: %s is not a folder (error %lu), nothing seeded\n", folder.c_str(),
+    vel::LogFormatN(1024, L"per-user folder: %s is not a folder (error %lu), nothing seeded\n", folder.c_str(),
                    GetLastError());
     return copied;
   }
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    vel::LogFormat(L"per-user folder: %s is a link: nothing seeded\n", folder.c_str());
+    vel::LogFormatN(1024, L"per-user folder: %s is a link: nothing seeded\n", folder.c_str());
     return copied;
   }
   const std::wstring target = folder + L"\\";
@@ -69,11 +68,11 @@ std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, cons
     if (!CopyFileW(from.c_str(), to.c_str(), TRUE)) {
       const DWORD error = GetLastError();
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-        vel::LogFormat(L"per-user folder: %s not copied to %s (error %lu)\n", from.c_str(), to.c_str(), error);
+        vel::LogFormatN(1024, L"per-user folder: %s not copied to %s (error %lu)\n", from.c_str(), to.c_str(), error);
       continue;
     }
     SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
-    vel::LogFormat(L"per-user folder: %s copied from %s\n", to.c_str(), from.c_str());
+    vel::LogFormatN(1024, L"per-user folder: %s copied from %s\n", to.c_str(), from.c_str());
     copied.push_back(name);
   }
   return copied;

@@ -92,7 +92,9 @@ TEST(SetupExecutable, ImportsOnlyKnownDllsAtLoadTime) {
   const std::vector<std::string> imported = ImportedDlls(image);
   ASSERT_FALSE(imported.empty());
   EXPECT_NE(std::find(imported.begin(), imported.end(), "kernel32.dll"), imported.end());
-  for (const std::string& dll : imported) EXPECT_EQ(1u, kKnownDlls.count(dll)) << dll << " is imported at load time";
+  for (const std::string& dll : imported)
+    EXPECT_EQ(1u, kKnownDlls.count(dll)) << dll << " is imported at load time (a function the installer newly "
+                                         << "calls belongs in setup/lazyload/<dll>.def)";
 }
 
 TEST(SetupExecutable, ManifestAsksForAdministratorRights) {

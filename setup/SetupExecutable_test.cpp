@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "support/testing/DebugCatch.h"
 #include "support/testing/TestSupport.h"
 
 namespace {
 
 using vel::testing::BinFolder;
 using vel::testing::ReadFileBytes;
+using vel::testing::TempFolder;
 
 // The KnownDLLs that every Windows from 7 on lists, and ntdll, which is
 // always mapped from the system folder before anything else.
@@ -95,6 +97,28 @@ TEST(SetupExecutable, ImportsOnlyKnownDllsAtLoadTime) {
   for (const std::string& dll : imported)
     EXPECT_EQ(1u, kKnownDlls.count(dll)) << dll << " is imported at load time (a function the installer newly "
                                          << "calls belongs in setup/lazyload/<dll>.def)";
+}
+
+// DLLs of the names the installer uses, planted beside a copy of it (a
+// downloads folder): none of them is loaded, whether the installer imports
+// the name at load time or binds it on first use. The copy has no package
+// beside it, so it stops at its first window with an error box (answered).
+TEST(SetupExecutable, DllsBesideTheInstallerAreNotLoaded) {
+  TempFolder folder;
+  ASSERT_TRUE(CopyFileW((BinFolder() + L"velsetup.exe").c_str(), folder.File(L"velsetup.exe").c_str(), FALSE));
+  for (const wchar_t* dll : {L"version.dll", L"winmm.dll", L"dsound.dll", L"hid.dll", L"msimg32.dll",
+                             L"comctl32.dll", L"setupapi.dll", L"uxtheme.dll"})
+    ASSERT_TRUE(CopyFileW((BinFolder() + L"velplanted.dll").c_str(), folder.File(dll).c_str(), FALSE));
+  const std::wstring record = folder.File(L"loaded.txt");
+  vel::testing::ScopedEnvironmentVariable planted(L"VEL_PLANTED_RECORD", record.c_str());
+  vel::testing::CaughtRun run = vel::testing::RunUnderDebugCatch(L"\"" + folder.File(L"velsetup.exe") + L"\"", 30000);
+  std::wstring log;
+  for (const std::wstring& s : run.strings) log += s;
+  // It ran: the wizard's construction started before the package was missed.
+  EXPECT_NE(std::wstring::npos, log.find(L"==> TMainForm::TMainForm")) << vel::testing::ToUtf8(log);
+  const std::string loaded = ReadFileBytes(record);
+  EXPECT_TRUE(loaded.empty()) << vel::testing::ToUtf8(std::wstring(reinterpret_cast<const wchar_t*>(loaded.data()),
+                                                                    loaded.size() / sizeof(wchar_t)));
 }
 
 TEST(SetupExecutable, ManifestAsksForAdministratorRights) {

@@ -75,14 +75,20 @@ function(vel_folder_library name)
   add_library(${name} STATIC ${srcs})
 endfunction()
 
-# vel_add_fresh_prefix_test(NAME <name> KIND win32|wow64 COMMAND <program> [args...] [TIMEOUT s])
+# vel_add_fresh_prefix_test(NAME <name> KIND win32|wow64 [JUST_MADE] COMMAND <program> [args...] [TIMEOUT s])
 # An end-to-end scenario as one ctest entry: <program> (a target, or a path)
 # runs under wine in a fresh copy of a prefix template of that kind, with a
 # wineserver of its own (scripts/fresh-prefix). The templates are made once
 # per ctest run by the test prefix_templates, which every scenario requires,
-# and removed after the last scenario by prefix_templates_removed.
+# and removed after the last scenario by prefix_templates_removed. JUST_MADE:
+# the prefix is made for the scenario with wineboot -i instead, and the
+# scenario starts while its server is still settling.
 function(vel_add_fresh_prefix_test)
-  cmake_parse_arguments(T "" "NAME;KIND;TIMEOUT" "COMMAND" ${ARGN})
+  cmake_parse_arguments(T "JUST_MADE" "NAME;KIND;TIMEOUT" "COMMAND" ${ARGN})
+  set(just_made "")
+  if(T_JUST_MADE)
+    set(just_made --just-made)
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
@@ -102,7 +108,7 @@ function(vel_add_fresh_prefix_test)
   endif()
   add_test(NAME ${T_NAME}
            COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fresh-prefix --build ${CMAKE_BINARY_DIR}
-                   --kind ${T_KIND} --name ${T_NAME} -- wine ${program} ${T_COMMAND})
+                   --kind ${T_KIND} --name ${T_NAME} ${just_made} -- wine ${program} ${T_COMMAND})
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
     FIXTURES_REQUIRED vel_prefix_templates
     ENVIRONMENT "VEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -122,6 +122,26 @@ TEST_F(DeviceRestartTest, RestartReportsARebootRequest) {
   CurrentDeviceApi().SetupDiDestroyDeviceInfoList(list);
 }
 
+// The filter list is read once to see whose filter comes first and once to
+// keep the others' filters: when either read fails, nothing is deleted.
+TEST_F(DeviceRestartTest, FilterListThatCannotBeReadIsLeftAlone) {
+  for (int failingCall = 1; failingCall <= 4; ++failingCall) {
+    SCOPED_TRACE(failingCall);
+    device.SetLowerFilters(audio, {L"Kelvad", L"OtherFlt"});
+    device.FailPropertyRead(SPDRP_LOWERFILTERS, failingCall);
+    testing::LogCapture log;
+    EXPECT_EQ(0, Remove());
+    device.FailPropertyRead(SPDRP_LOWERFILTERS, 0);
+    Filters after;
+    EXPECT_TRUE(device.LowerFilters(audio, &after));
+    EXPECT_EQ((Filters{L"Kelvad", L"OtherFlt"}), after);
+    if (failingCall > 2) {  // the first read passed: ours was seen and kept
+      EXPECT_TRUE(log.Contains(L"***** lower filters of USB\\VID_1D9C&PID_47A5&REV_0100&MI_00 not read (21): left as they are *****\n"))
+          << testing::ToUtf8(log.Text());
+    }
+  }
+}
+
 TEST_F(DeviceRestartTest, NoDeviceListNoChange) {
   device.SetLowerFilters(audio, {L"Kelvad"});
   device.FailDeviceList(true);

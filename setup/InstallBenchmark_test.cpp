@@ -166,7 +166,7 @@ TEST(InstallBenchmark, DISABLED_PackageStepsAgainstAPlainCopy) {
   std::printf("package steps (control panel to voice-effect program): %.3f s\n", sequence.packageSteps);
   for (const auto& [name, seconds] : sequence.steps) std::printf("  %-32s %.3f s\n", name, seconds);
   std::printf("plain copy of the same files and payload bytes:        %.3f s\n", plain);
-  std::printf("ratio: %.2f (goal: at most 2)\n", plain > 0 ? sequence.packageSteps / plain : 0.0);
+  std::printf("ratio: %.2f (goal: at most 1.3)\n", plain > 0 ? sequence.packageSteps / plain : 0.0);
   std::printf("whole run: %.3f s, of which fixed waits: pauses %.3f s, service controls %.3f s "
               "(and 0.500 s before the finish page, outside the run)\n",
               whole, pauses, serviceControls);

@@ -42,8 +42,6 @@ constexpr InstallErrorCode kServiceResourceMissing = 0x80000201;
 constexpr InstallErrorCode kServiceFileNotWritten = 0x80000202;
 constexpr InstallErrorCode kServiceRegistrationTimedOut = 0x80000203;
 constexpr InstallErrorCode kServiceRegistrationNotStarted = 0x80000204;
-constexpr InstallErrorCode kServiceNotRegistered = 0x80000205;
-constexpr InstallErrorCode kServiceNotRunning = 0x80000206;
 // Programs, uninstaller, Windows update package.
 constexpr InstallErrorCode kProgramResourceMissing = 0x80000301;
 constexpr InstallErrorCode kProgramFileNotWritten = 0x80000302;
@@ -106,7 +104,7 @@ struct InstallSeams {
   // ControlTheService of the installer's build.
   std::function<int(const std::wstring& service, DWORD control)> controlService;
   // The service's current state (SERVICE_RUNNING ...), 0 when it is not
-  // registered or cannot be asked.
+  // registered or cannot be asked; the service step only logs it.
   std::function<DWORD(const std::wstring& service)> serviceState;
   // Asks a running control panel to close.
   std::function<void()> broadcastExit;

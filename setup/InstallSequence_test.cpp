@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,26 +27,33 @@ using testing::ToUtf8;
 
 enum class Device { None, DriverActive, NoDriver, DriverComesInStep9 };
 
-// The service step is scripted here: the real one registers a service
-// (fresh prefixes only, InstallSteps_test.cpp).
+// The steps after the filter driver's are scripted here, each answering
+// its entry of `results` (0 when it has none): the real service step
+// registers a service (fresh prefixes only, InstallSteps_test.cpp), and the
+// package steps have tests of their own (PackageSteps.h).
 class ScriptedSequence : public InstallSequence {
  public:
   using InstallSequence::InstallSequence;
-  InstallErrorCode serviceResult = 0;
+  std::map<std::string, InstallErrorCode> results;
   bool throwInStep3 = false;
-  InstallErrorCode Install_Service() override { return serviceResult; }
+  InstallErrorCode Install_Service() override { return Result("STEP2"); }
   InstallErrorCode Install_Application() override {
     if (throwInStep3) throw std::runtime_error("disk gone");
-    return 0;
+    return Result("STEP3");
   }
-  // The package steps have tests of their own (PackageSteps.h).
-  InstallErrorCode Install_Uninstaller() override { return 0; }
-  InstallErrorCode Install_SupportFiles() override { return 0; }
-  InstallErrorCode Install_UserManual() override { return 0; }
-  InstallErrorCode Install_PluginFolder() override { return 0; }
-  InstallErrorCode Install_EffectApplication() override { return 0; }
-  InstallErrorCode Install_SoundEffectApplication() override { return 0; }
-  InstallErrorCode Install_KB3033929() override { return 0; }
+  InstallErrorCode Install_Uninstaller() override { return Result("STEP4"); }
+  InstallErrorCode Install_SupportFiles() override { return Result("STEP5"); }
+  InstallErrorCode Install_UserManual() override { return Result("STEP6"); }
+  InstallErrorCode Install_PluginFolder() override { return Result("STEP7"); }
+  InstallErrorCode Install_EffectApplication() override { return Result("STEP8"); }
+  InstallErrorCode Install_SoundEffectApplication() override { return Result("STEP8.1"); }
+  InstallErrorCode Install_KB3033929() override { return Result("STEP10"); }
+
+ private:
+  InstallErrorCode Result(const std::string& step) const {
+    auto found = results.find(step);
+    return found == results.end() ? 0 : found->second;
+  }
 };
 
 class InstallSequenceTest : public ::testing::Test {
@@ -129,6 +138,8 @@ TEST_F(InstallSequenceTest, RunsTheStepsInOrderAndStopsAtTheFirstFailure) {
   const Strings noPlugins = {"STEP1", "STEP2", "STEP3", "STEP4", "STEP5", "STEP6", "STEP9", "STEP10"};
   const char* failed1 = "Setup failed. (Code = 0x80000001)";
   const char* failed2 = "Setup failed. (Code = 0x80000002)";
+  using Results = std::map<std::string, InstallErrorCode>;
+  auto upTo = [&all](const char* step) { return Strings(all.begin(), std::find(all.begin(), all.end(), step) + 1); };
   struct Case {
     const char* what;
     Device device;
@@ -136,35 +147,52 @@ TEST_F(InstallSequenceTest, RunsTheStepsInOrderAndStopsAtTheFirstFailure) {
     int windowsKB = 1;
     bool driverPayload = true;
     bool systemFolder = true;
-    InstallErrorCode service = 0;
+    Results results;  // of the scripted steps
     Strings steps;
     Ints progress;
     Strings boxes;
     int beeps;
     DWORD outcome;
   } cases[] = {
-      {"full run", Device::None, true, 1, true, true, 0, all, {1, 10, 20, 100}, {}, 1, 0},
-      {"no plug-ins", Device::None, false, 1, true, true, 0, noPlugins, {1, 10, 20, 100}, {}, 1, 0},
-      {"no update package", Device::None, true, 0, true, true, 0,
+      {"full run", Device::None, true, 1, true, true, {}, all, {1, 10, 20, 100}, {}, 1, 0},
+      {"no plug-ins", Device::None, false, 1, true, true, {}, noPlugins, {1, 10, 20, 100}, {}, 1, 0},
+      {"no update package", Device::None, true, 0, true, true, {},
        Strings(all.begin(), all.end() - 1), {1, 10, 20}, {}, 1, 0},
-      {"update package value 2", Device::None, true, 2, true, true, 0,
+      {"update package value 2", Device::None, true, 2, true, true, {},
        Strings(all.begin(), all.end() - 1), {1, 10, 20}, {}, 1, 0},
-      {"a filter driver is active", Device::DriverActive, true, 1, true, true, 0, {}, {},
+      {"a filter driver is active", Device::DriverActive, true, 1, true, true, {}, {}, {},
        {"Remove the old driver first."}, 0, install_outcome::kDriverActive},
-      {"no driver resource", Device::None, true, 1, false, true, 0, {"STEP1"}, {1, 10}, {failed1}, 0, 0x80000001},
-      {"driver file not written", Device::None, true, 1, true, false, 0, {"STEP1"}, {1, 10}, {failed1}, 0, 0x80000001},
-      {"device present, driver not attached", Device::NoDriver, true, 1, true, true, 0, all, {1, 10, 20, 100},
+      {"no driver resource", Device::None, true, 1, false, true, {}, {"STEP1"}, {1, 10}, {failed1}, 0, 0x80000001},
+      {"driver file not written", Device::None, true, 1, true, false, {}, {"STEP1"}, {1, 10}, {failed1}, 0, 0x80000001},
+      {"device present, driver not attached", Device::NoDriver, true, 1, true, true, {}, all, {1, 10, 20, 100},
        {"Plug the device in again."}, 1, 0},
-      {"driver attached by the restart", Device::DriverComesInStep9, true, 1, true, true, 0, all, {1, 10, 20, 100},
+      {"driver attached by the restart", Device::DriverComesInStep9, true, 1, true, true, {}, all, {1, 10, 20, 100},
        {}, 1, 0},
   };
   std::vector<Case> table(std::begin(cases), std::end(cases));
-  for (InstallErrorCode code : {0x80000201u, 0x80000202u, 0x80000203u, 0x80000204u, 0x80000205u, 0x80000206u})
-    table.push_back({"service step fails", Device::None, true, 1, true, true, code, {"STEP1", "STEP2"}, {1, 10, 20},
-                     {failed2}, 0, 0x80000002});
+  for (InstallErrorCode code : {0x80000201u, 0x80000202u, 0x80000203u, 0x80000204u})
+    table.push_back({"service step fails", Device::None, true, 1, true, true, {{"STEP2", code}}, {"STEP1", "STEP2"},
+                     {1, 10, 20}, {failed2}, 0, 0x80000002});
+  // Each later step stops the sequence with its own box code; the manuals
+  // step cannot stop it.
+  const struct {
+    const char* step;
+    InstallErrorCode result, box;
+  } later[] = {{"STEP3", 0x80000302, 0x80000003}, {"STEP4", 0x80000402, 0x80000004},
+               {"STEP5", 0x80000501, 0x80000005}, {"STEP7", 0x80000001, 0x80000007},
+               {"STEP8", 0x80000302, 0x80000008}, {"STEP8.1", 0x80000301, 0x80000008},
+               {"STEP10", 0x80000601, 0x80000006}};
+  for (const auto& l : later) {
+    char box[64];
+    snprintf(box, sizeof(box), "Setup failed. (Code = 0x%08X)", static_cast<unsigned>(l.box));
+    table.push_back({l.step, Device::None, true, 1, true, true, {{l.step, l.result}}, upTo(l.step), {1, 10, 20},
+                     {box}, 0, l.box});
+  }
+  table.push_back({"manuals fail", Device::None, true, 1, true, true, {{"STEP6", 0x80000001}}, all, {1, 10, 20, 100},
+                   {}, 1, 0});
 
   for (const Case& c : table) {
-    SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.service));
+    SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.results.empty() ? 0 : c.results.begin()->second));
     velemu::EmulatedDevice device;
     Plug(device, c.device);
     device.Activate();
@@ -175,7 +203,7 @@ TEST_F(InstallSequenceTest, RunsTheStepsInOrderAndStopsAtTheFirstFailure) {
     in.installWindowsKB = c.windowsKB;
     in.payloads = c.driverPayload ? setupImage : GetModuleHandleW(L"kernel32.dll");
     ScriptedSequence sequence(in, Seams());
-    sequence.serviceResult = c.service;
+    sequence.results = c.results;
     testing::LogCapture log;
     testing::MessageBoxRecorder recorder;
 

@@ -104,9 +104,6 @@ TEST(InstallFreshPrefix, InstallsTheDriverAndTheServiceAndASecondRunReplacesThem
   testing::MessageBoxRecorder boxes;
   InstallForReal install(false);
   const std::wstring system = SystemFolder();
-  // A package without a voice-effect program: no command lines for it.
-  install.config.SoundEffectAPPFileName.clear();
-
   ASSERT_EQ(0u, install.Run());
   EXPECT_EQ((std::vector<int>{1, 10, 20, 30, 40, 50, 60, 70, 80, 90, 95, 98, 98}), install.progress);
   EXPECT_TRUE(boxes.Boxes().empty());
@@ -115,13 +112,15 @@ TEST(InstallFreshPrefix, InstallsTheDriverAndTheServiceAndASecondRunReplacesThem
   EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), service.state);
   EXPECT_TRUE(testing::ReadFileBytes(system + L"Quorlane.exe") == testing::ReadFileBytes(testing::BinFolder() + L"Quorlane.exe"));
   EXPECT_TRUE(testing::ReadFileBytes(system + L"drivers\\Kelvad.sys") == testing::ReadFileBytes(testing::BinFolder() + L"Kelvad.sys"));
-  ExpectCommandLines(0, L"CB");
-  install.config.SoundEffectAPPFileName = L"velvoice";
+  ExpectCommandLines(0);
 
   // A second installation: the running service hears of the setup, stops,
   // gets its program replaced (it would be in use otherwise) and runs again.
   const std::wstring logFile = system + L"Quorlane.log";
   const std::string before = testing::ReadFileBytes(logFile);
+  // This time without a voice-effect program: the earlier installation's
+  // command lines for it go, or the service would start the old program.
+  install.config.SoundEffectAPPFileName.clear();
   ASSERT_EQ(0u, install.Run());
   const std::string after = testing::ReadFileBytes(logFile).substr(before.size());
   const size_t setup = after.find("control 128"), stop = after.find("state stopped"),
@@ -132,10 +131,18 @@ TEST(InstallFreshPrefix, InstallsTheDriverAndTheServiceAndASecondRunReplacesThem
   EXPECT_LT(setup, stop);
   EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), QueryService(L"Quorlane").state);
   EXPECT_NE(service.pid, QueryService(L"Quorlane").pid);
-  ExpectCommandLines(0);
+  ExpectCommandLines(0, L"CB");
+  // And without an effect switcher either.
+  install.config.EffectAPPFileName.clear();
+  ASSERT_EQ(0u, install.Run());
+  ExpectCommandLines(0, L"C");
 }
 
-TEST(InstallFreshPrefix, ServiceStepChecksTheRegistrationAndTheStart) {
+// The service manager may not list the service yet right after its
+// registration run, or report it not running right after the start: the
+// step logs what it sees and goes on (the service starts the programs
+// later, when they ask for it).
+TEST(InstallFreshPrefix, ServiceStateIsLoggedAndNeverStopsTheStep) {
   if (!InFreshPrefix("win32")) GTEST_SKIP() << "runs in a fresh 32-bit prefix (setup_install_win32)";
   testing::MessageBoxRecorder boxes;
   InstallForReal install(false);
@@ -147,22 +154,32 @@ TEST(InstallFreshPrefix, ServiceStepChecksTheRegistrationAndTheStart) {
   in.payloads = setupImage;
   struct Case {
     const char* what;
-    bool registers;  // the service state seam says it exists
-    bool starts;     // the start request is made
-    InstallErrorCode code;
-  } cases[] = {{"not registered", false, true, install_code::kServiceNotRegistered},
-               {"not running", true, false, install_code::kServiceNotRunning}};
+    DWORD afterRegistration, afterStart;  // what the service state seam answers
+    const wchar_t* lines[2];
+  } cases[] = {
+      {"not listed after either", 0, 0,
+       {L"##### Service Quorlane after the registration run: not listed #####\n",
+        L"##### Service Quorlane after the start: not listed #####\n"}},
+      {"listed, then not running", SERVICE_STOPPED, SERVICE_START_PENDING,
+       {L"##### Service Quorlane after the registration run: state 1 #####\n",
+        L"##### Service Quorlane after the start: state 2 #####\n"}},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    std::vector<int> progress;
+    int asked = 0;
     InstallSeams seams;
-    seams.progress = [](int) {};
-    seams.serviceState = [&c](const std::wstring&) -> DWORD { return c.registers ? SERVICE_STOPPED : 0; };
-    seams.controlService = [&c](const std::wstring& name, DWORD control) {
-      return control == 0 && !c.starts ? 0 : ::installer::ControlTheService(name, control);
-    };
+    seams.progress = [&](int p) { progress.push_back(p); };
+    seams.serviceState = [&](const std::wstring&) { return asked++ == 0 ? c.afterRegistration : c.afterStart; };
+    testing::LogCapture log;
     InstallSequence sequence(in, seams);
-    EXPECT_EQ(c.code, sequence.Install_Service());
+    EXPECT_EQ(0u, sequence.Install_Service());
+    EXPECT_EQ((std::vector<int>{30, 40, 50, 60}), progress);
+    EXPECT_EQ(2, asked);
+    for (const wchar_t* line : c.lines) EXPECT_TRUE(log.Contains(line)) << ToUtf8(log.Text());
   }
+  EXPECT_TRUE(boxes.Boxes().empty());
+  ExpectCommandLines(0);
   FreeLibrary(setupImage);
 }
 

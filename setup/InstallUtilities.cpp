@@ -6,6 +6,7 @@
 #include <shobjidl.h>
 
 #include <cstdio>
+#include <set>
 
 #include "support/LogSink.h"
 
@@ -53,20 +54,45 @@ void LogCreateDirectory(const std::wstring& path, BOOL created) {
   if (!created) LogText(L"***** Create Directory FAIL! *****\n");
 }
 
-// Replaces the target; a read-only target is made writable first, so that it
-// is overwritten like any other. The copy's attributes end up normal.
-void CopyTreeFile(const std::wstring& source, const std::wstring& target) {
+constexpr DWORD kSpecialAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+std::wstring LowerCase(std::wstring text) {
+  if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
+// The names (in lower case) of the files in `folder` that are read-only,
+// hidden or system: the targets that must be made writable before they are
+// replaced. One listing per folder instead of a look at every file.
+std::set<std::wstring> SpecialFiles(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE listing = FindFirstFileW(ForWindows(Join(folder, L"*")).c_str(), &entry);
+  if (listing == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (entry.dwFileAttributes & kSpecialAttributes))
+      names.insert(LowerCase(entry.cFileName));
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+  return names;
+}
+
+// Replaces the target; a read-only (or hidden, system) target is made
+// writable first (`targetSpecial`), so that it is overwritten like any other.
+// The copy takes the source's attributes (`sourceAttributes`, from the
+// listing), which are cleared when they are more than normal. Attributes are
+// thus touched only where they need to be.
+void CopyTreeFile(const std::wstring& source, const std::wstring& target, DWORD sourceAttributes,
+                  bool targetSpecial) {
   std::wstring from = ForWindows(source);
   std::wstring to = ForWindows(target);
-  DWORD attributes = GetFileAttributesW(to.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-    SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (targetSpecial) SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
     LogFormatN(64, L"***** Copy File FAIL! (%lu) *****\n", GetLastError());
     LogText(L"##### Copy File = " + target + L"\n");
     return;
   }
-  SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (sourceAttributes & kSpecialAttributes) SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 std::wstring SpecialFolder(int csidl) {
@@ -134,6 +160,10 @@ int WriteBufferToFile(const std::wstring& path, const void* data, DWORD size) {
   return written == size && closed ? 0 : 2;
 }
 
+bool IsPlainFolderName(const std::wstring& name) {
+  return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/:") == std::wstring::npos;
+}
+
 void CreateDirectoryPath(const std::wstring& path) {
   for (size_t slash = path.find(L'\\'); slash != std::wstring::npos; slash = path.find(L'\\', slash + 1))
     CreateDirectoryW(ForWindows(path.substr(0, slash + 1)).c_str(), nullptr);
@@ -150,7 +180,10 @@ int CopyFolderTree(const std::wstring& source, const std::wstring& target) {
   std::wstring work = sourceLast == targetLast ? target : Join(target, sourceLast);
   if (EndsWithBackslash(work)) work.pop_back();
 
-  LogCreateDirectory(work, CreateDirectoryW(ForWindows(work).c_str(), nullptr));
+  const BOOL created = CreateDirectoryW(ForWindows(work).c_str(), nullptr);
+  LogCreateDirectory(work, created);
+  // A folder that was there may hold files to be replaced.
+  const std::set<std::wstring> special = created ? std::set<std::wstring>() : SpecialFiles(work);
 
   WIN32_FIND_DATAW entry;
   HANDLE listing = FindFirstFileW(ForWindows(Join(source, L"*")).c_str(), &entry);
@@ -158,15 +191,21 @@ int CopyFolderTree(const std::wstring& source, const std::wstring& target) {
   do {
     std::wstring name = entry.cFileName;
     if (name == L"." || name == L"..") continue;
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      // A link folder (junction, symbolic link) may lead anywhere, also back
+      // up the tree: it is not copied.
+      LogText(L"##### Link folder not copied = " + Join(source, name) + L"\n");
+    } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       std::wstring folder = Join(work, name);
       std::wstring native = ForWindows(folder);
       BOOL created = CreateDirectoryW(native.c_str(), nullptr);
-      SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
+      // A new folder has normal attributes already.
+      if (!created) SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
       LogCreateDirectory(folder, created);
       CopyFolderTree(Join(source, name), folder);
     } else {
-      CopyTreeFile(Join(source, name), Join(work, name));
+      CopyTreeFile(Join(source, name), Join(work, name), entry.dwFileAttributes,
+                   !special.empty() && special.count(LowerCase(name)) != 0);
     }
   } while (FindNextFileW(listing, &entry));
   FindClose(listing);
@@ -263,6 +302,22 @@ int RunAndWait(const std::wstring& file, int timeoutMs) {
     if (elapsed > static_cast<DWORD>(timeoutMs)) return 0;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeoutMs) - elapsed, QS_ALLINPUT);
   }
+}
+
+int RunProgramAndWait(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
+  std::wstring command = program + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  // The program is named as well: from the command line alone Windows would
+  // try the shorter paths at each blank first (C:\Program.exe ...).
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, HIGH_PRIORITY_CLASS, nullptr,
+                      nullptr, &startup, &process))
+    return 1;
+  DWORD wait = WaitForSingleObject(process.hThread, timeoutMs);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return wait == WAIT_OBJECT_0 ? 0 : 2;
 }
 
 int FindFirstFileName(const std::wstring& folder, std::wstring* name) {

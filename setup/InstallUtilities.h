@@ -52,6 +52,10 @@ const void* LoadResourceData(HMODULE module, WORD id, const std::wstring& type, 
 // file in use); 2 fewer bytes written than asked.
 int WriteBufferToFile(const std::wstring& path, const void* data, DWORD size);
 
+// A language folder name that stays inside the folder it is looked up in:
+// not empty, not "." or "..", without a path separator or drive colon.
+bool IsPlainFolderName(const std::wstring& name);
+
 // Creates every folder of the path up to its last backslash: C:\A\B\C
 // creates C:\A and C:\A\B, C:\A\B\C\ all three. Existing folders are fine.
 void CreateDirectoryPath(const std::wstring& path);
@@ -67,7 +71,9 @@ BOOL CopyOneFile(const std::wstring& source, const std::wstring& target);
 // replaced and every copy's attributes are set to normal; files that only the
 // target has stay. Paths have no length limit: a long path is handed to
 // Windows in its extended form, and a file that Windows refuses is logged
-// and skipped. 1 done; 0 a path holds no backslash (nothing is created).
+// and skipped. A sub-folder that is a link (junction, symbolic link) is not
+// copied, and logged. 1 done; 0 a path holds no backslash (nothing is
+// created).
 int CopyFolderTree(const std::wstring& source, const std::wstring& target);
 
 // A shortcut <all-users Start-menu programs>\<folder>\<name>.lnk to `target`
@@ -96,6 +102,13 @@ bool WriteUninstallEntry(const UninstallEntry& entry);
 // many milliseconds (without watching the process). 0 started; 1 the shell
 // does not start it.
 int RunAndWait(const std::wstring& file, int timeoutMs);
+
+// Starts the program at `program` (a full path) with the command line
+// `program` + `arguments` (the path unquoted, as the program expects it), at
+// high priority with this process's inheritable handles, and waits up to
+// `timeoutMs` for its main thread to end. 0 it ended; 1 it did not start; 2
+// it did not end in time (its handles are closed, the program runs on).
+int RunProgramAndWait(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs);
 
 // The first plain file in the folder (path ending with a backslash), in
 // listing order, skipping folders and names that begin with a dot. 1 found

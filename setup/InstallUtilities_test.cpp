@@ -250,6 +250,23 @@ TEST_F(CopyFolderTreeTest, UnlistableSourceLeavesOnlyTheTargetFolder) {
   EXPECT_TRUE(IsFolder(temp.File(L"Prog\\Missing")));
 }
 
+// A link folder (here one that leads back up the tree) is copied as nothing
+// and logged; without that the copy would go round the loop until the paths
+// give out.
+TEST(CopyFolderTree, LinkFolderIsNotFollowed) {
+  const std::wstring skin = testing::BinFolder() + L"..\\testdata\\links\\Setup\\Skin\\";
+  const DWORD link = GetFileAttributesW((skin + L"Res\\Loop").c_str());
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, link);
+  ASSERT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT);
+  TempFolder temp;
+  LogCapture log;
+  ASSERT_EQ(CopyFolderTree(skin, temp.Path()), 1);
+  EXPECT_EQ(Read(temp.File(L"Skin\\Main.png")), "main");
+  EXPECT_EQ(Read(temp.File(L"Skin\\Res\\b.txt")), "bee");
+  EXPECT_FALSE(Exists(temp.File(L"Skin\\Res\\Loop")));
+  EXPECT_TRUE(log.Contains(L"##### Link folder not copied = " + skin + L"Res\\Loop\n")) << testing::ToUtf8(log.Text());
+}
+
 // Removes a tree whose paths are too long for the plain form.
 void RemoveLongTree(const std::wstring& folder) {
   std::wstring extended = L"\\\\?\\" + folder;
@@ -284,6 +301,24 @@ TEST_F(CopyFolderTreeTest, LongPathsAreCopiedWhole) {
   EXPECT_TRUE(log.Contains(L"##### Create Directory = " + dest + L"\\Res\\Deep\n"));
   EXPECT_FALSE(log.Contains(L"Copy File FAIL"));
   RemoveLongTree(temp.File(L"Prog"));
+}
+
+// A program in a folder whose name holds a blank: C:\T\Sys Dir\Quorlane.exe
+// must start, never C:\T\Sys.exe (a planted program that records its start).
+TEST(RunProgramAndWait, StartsTheProgramAtItsPathNotAShorterOne) {
+  TempFolder temp;
+  const std::wstring planted = temp.File(L"Sys.exe"), program = temp.File(L"Sys Dir\\Quorlane.exe");
+  CreateDirectoryW(temp.File(L"Sys Dir").c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW((testing::BinFolder() + L"setup_launch_recorder.exe").c_str(), planted.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((testing::BinFolder() + L"veluninst.exe").c_str(), program.c_str(), FALSE));
+  testing::ScopedEnvironmentVariable record(L"VEL_LAUNCH_RECORD", temp.File(L"planted.txt").c_str());
+
+  EXPECT_EQ(0, RunProgramAndWait(program, L" /Service", 20000));
+  EXPECT_FALSE(Exists(temp.File(L"planted.txt"))) << Read(temp.File(L"planted.txt"));
+
+  DeleteFileW(program.c_str());
+  EXPECT_EQ(1, RunProgramAndWait(program, L" /Service", 20000));
+  EXPECT_FALSE(Exists(temp.File(L"planted.txt"))) << Read(temp.File(L"planted.txt"));
 }
 
 TEST(FindFirstFileName, SkipsFoldersAndDotNames) {

@@ -10,21 +10,43 @@ namespace vel::setup {
 namespace {
 
 // The five values of one program letter: "<kind>PrivilegeExecution[OnBoot]_<letter><n>".
+const wchar_t* const kCommandValueStems[5] = {L"UserPrivilegeExecution_", L"AdminPrivilegeExecution_",
+                                              L"SystemPrivilegeExecution_", L"SystemPrivilegeExecutionOnBoot_",
+                                              L"AdminPrivilegeExecutionOnBoot_"};
+
+std::wstring CommandValueName(int i, wchar_t letter) {
+  return kCommandValueStems[i] + std::wstring(1, letter) + std::to_wstring(i);
+}
+
 void WriteCommandLines(wchar_t letter, const std::wstring& program) {
   LogText(program);
   const std::wstring start = L"\"" + program + L"\" -servicestart";
   const std::wstring boot = L"\"" + program + L"\" -serviceboot";
-  struct Value {
-    const wchar_t* name;
-    const std::wstring* data;
-  } values[] = {
-      {L"UserPrivilegeExecution_", &start},          {L"AdminPrivilegeExecution_", &start},
-      {L"SystemPrivilegeExecution_", &start},        {L"SystemPrivilegeExecutionOnBoot_", &boot},
-      {L"AdminPrivilegeExecutionOnBoot_", &boot},
-  };
-  for (int i = 0; i < 5; ++i)
-    WriteSoftwareString(kServiceCommandKey, values[i].name + std::wstring(1, letter) + std::to_wstring(i),
-                        *values[i].data);
+  for (int i = 0; i < 5; ++i) WriteSoftwareString(kServiceCommandKey, CommandValueName(i, letter), i < 3 ? start : boot);
+}
+
+// A program that is not installed has no command lines: those of an earlier
+// installation go, or the service would start the old program.
+void DeleteCommandLines(wchar_t letter) {
+  HKEY key = nullptr;
+  const std::wstring path = std::wstring(L"SOFTWARE\\") + kServiceCommandKey;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  for (int i = 0; i < 5; ++i) {
+    const std::wstring name = CommandValueName(i, letter);
+    const LONG status = RegDeleteValueW(key, name.c_str());
+    if (status == ERROR_SUCCESS) LogFormatN(512, L"##### Stale command line %s deleted #####\n", name.c_str());
+    else if (status != ERROR_FILE_NOT_FOUND)
+      LogFormatN(512, L"***** Stale command line %s not deleted (%ld) *****\n", name.c_str(), status);
+  }
+  RegCloseKey(key);
+}
+
+// What the service manager says of the service, for the log only: right
+// after the registration run or the start it may not show the final state
+// yet, and the service starts the programs later, when they ask for it.
+void LogServiceState(DWORD state, const wchar_t* when) {
+  if (state == 0) LogFormatN(256, L"##### Service %s after %s: not listed #####\n", kServiceName, when);
+  else LogFormatN(256, L"##### Service %s after %s: state %lu #####\n", kServiceName, when, state);
 }
 
 } // namespace
@@ -53,38 +75,33 @@ InstallErrorCode InstallSequence::Install_Service() {
   PostProgress(40);
 
   // The program registers the service itself.
-  std::wstring command = program + L" /Service";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, HIGH_PRIORITY_CLASS, nullptr, nullptr,
-                      &startup, &process))
-    return done(kServiceRegistrationNotStarted);
-  DWORD wait = WaitForSingleObject(process.hThread, 100000);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  if (wait != WAIT_OBJECT_0) return done(kServiceRegistrationTimedOut);
-  if (Seams().serviceState(kServiceName) == 0) {
-    LogText(L"***** the service is not registered after its registration run *****\n");
-    return done(kServiceNotRegistered);
+  switch (RunProgramAndWait(program, L" /Service", 100000)) {
+    case 1: return done(kServiceRegistrationNotStarted);
+    case 2: return done(kServiceRegistrationTimedOut);
   }
+  LogServiceState(Seams().serviceState(kServiceName), L"the registration run");
 
-  WriteCommandLines(L'C', config.InstallFolderFullPath + config.APPFileName + L".exe");
-  // A plug-in program without a name is not installed: no command line for it.
-  if (!config.EffectAPPFileName.empty())
-    WriteCommandLines(L'B', config.InstallFolderFullPath + config.PluginFolderName + L"\\" +
-                                config.EffectAPPFileName + L"\\" + config.EffectAPPFileName + L".exe");
-  if (!config.SoundEffectAPPFileName.empty())
-    WriteCommandLines(L'D', config.InstallFolderFullPath + config.PluginFolderName + L"\\" +
-                                config.SoundEffectAPPFileName + L"\\" + config.SoundEffectAPPFileName + L".exe");
+  const struct {
+    wchar_t letter;
+    const std::wstring& name;
+    std::wstring folder;
+  } programs[] = {
+      {L'C', config.APPFileName, config.InstallFolderFullPath},
+      {L'B', config.EffectAPPFileName,
+       config.InstallFolderFullPath + config.PluginFolderName + L"\\" + config.EffectAPPFileName + L"\\"},
+      {L'D', config.SoundEffectAPPFileName,
+       config.InstallFolderFullPath + config.PluginFolderName + L"\\" + config.SoundEffectAPPFileName + L"\\"},
+  };
+  for (const auto& p : programs) {
+    // A plug-in program without a name is not installed.
+    if (p.letter != L'C' && p.name.empty()) DeleteCommandLines(p.letter);
+    else WriteCommandLines(p.letter, p.folder + p.name + L".exe");
+  }
   done(kSuccess);
   PostProgress(50);
 
   Seams().controlService(kServiceName, 0);
-  if (Seams().serviceState(kServiceName) != SERVICE_RUNNING) {
-    LogText(L"***** the service does not run after its start *****\n");
-    return kServiceNotRunning;
-  }
+  LogServiceState(Seams().serviceState(kServiceName), L"the start");
   PostProgress(60);
   return kSuccess;
 }

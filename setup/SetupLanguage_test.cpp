@@ -81,6 +81,7 @@ TEST(SetupTexts, MalformedNumberRaisesAndKeepsTheItemsBeforeIt) {
   }
   try {
     Parse(L"T,40 ");
+    FAIL() << "a number with a trailing blank is not a number";
   } catch (const EConvertError& e) {
     EXPECT_EQ(L"'40 ' is not a valid integer value", e.Message());
   }

@@ -25,13 +25,6 @@ namespace {
 
 void LogEntry(const wchar_t* method) { vel::LogFormat(L"==> %s\n", method); }
 
-// A language folder name that stays inside the language tree: not empty, not
-// "." or "..", and without a path separator or drive colon.
-bool IsPlainFolderName(const std::wstring& name) {
-  if (name.empty() || name == L"." || name == L"..") return false;
-  return name.find_first_of(L"\\/:") == std::wstring::npos;
-}
-
 }  // namespace
 
 // ---- install thread ----
@@ -93,8 +86,6 @@ TMainForm::TMainForm(TComponent* owner, TBackgroundForm* background, const std::
     (void)icon;
     Icon->LoadFromResourceName(GetModuleHandleW(nullptr), L"SETUP_ICON");
   }
-  if (Background) Background->Wizard = this;
-
   // 1. Entry.
   vel::LogText(L"\n");
   LogEntry(L"TMainForm::TMainForm");
@@ -142,6 +133,8 @@ TMainForm::TMainForm(TComponent* owner, TBackgroundForm* background, const std::
   m_bPlugin = true;
   m_iDesktopShortcutEnable = 0;
   m_iInstallWindowsKB = 0;
+  // Only a wizard whose construction went through is the background's.
+  if (Background) Background->Wizard = this;
 }
 
 const std::vector<vel::ComponentDef<TMainForm>>& TMainForm::Table() {
@@ -233,16 +226,11 @@ void TMainForm::FormShow(TObject*) {
   // 6. The language page.
   Notebook->PageIndex = 0;
   NextBitBtn->SetFocus();
-  // 7. The per-user folder: APPDATA as it stands + the installation folder name.
-  const std::wstring userFolder = vel::PerUserFolder(m_Config.InstallFolderName);
-  if (userFolder.empty()) {
-    UserFolderFullPath.clear();
-    vel::LogText(L"***** APPDATA is not set: no per-user folder *****\n");
-  } else {
-    UserFolderFullPath = userFolder + L"\\";
-    // 8.
-    SeedUserFolder();
-  }
+  // 7., 8. The per-user folder (APPDATA as it stands + the installation
+  // folder name), seeded with the files the user does not have yet; none
+  // without APPDATA or when it is a link.
+  vel::SeedPerUserFolder(m_Config.InstallFolderName, m_Config.SourceFolderFullPath,
+                         {L"AudioConfig.cfg", L"DefaultProfile.ini"}, &UserFolderFullPath);
   // 9. Texts of the stored language, or of the first listed one.
   std::wstring stored;
   ReadDefaultLanguage(stored);
@@ -258,25 +246,6 @@ void TMainForm::FormShow(TObject*) {
                     m_strLanguage.c_str());
   LoadLanguageTexts(m_strLanguage);
   ApplySetupTexts();
-}
-
-void TMainForm::SeedUserFolder() {
-  // The user's own copies are never replaced: each file is copied only when
-  // the folder does not hold it yet (the file system compares names without
-  // regard to letter case).
-  vel::CreateDirectoryPath(UserFolderFullPath);
-  for (const wchar_t* name : {L"AudioConfig.cfg", L"DefaultProfile.ini"}) {
-    const std::wstring target = UserFolderFullPath + name;
-    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
-    const std::wstring source = m_Config.SourceFolderFullPath + name;
-    if (vel::CopyOneFile(source, target)) {
-      SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-      vel::LogFormatN(1024, L"##### Seeded %s\n", target.c_str());
-    } else {
-      vel::LogFormatN(1024, L"***** %s not copied to %s (%lu) *****\n", source.c_str(), target.c_str(),
-                      GetLastError());
-    }
-  }
 }
 
 // ---- device-ID groups ----
@@ -332,7 +301,7 @@ void TMainForm::LoadLanguageTexts(std::wstring folderName) {
 
 void TMainForm::ReadLanguageItem(LanguageLabelRecord& record, std::wstring key, std::wstring folderName) {
   std::wstring value;
-  if (IsPlainFolderName(folderName)) {
+  if (vel::IsPlainFolderName(folderName)) {
     const std::wstring path = m_Config.SourceFolderFullPath + m_Config.LanguageFolderName + L"\\" + folderName +
                               L"\\Language.ini";
     ReadProfileString(path, L"Setup", key, value);
@@ -394,14 +363,19 @@ void TMainForm::NextBitBtnClick(TObject*) {
   CancelBitBtn->Enabled = false;
   EnableCloseItem(false);
   if (Background) Background->CloseLocked = true;
-  HANDLE thread = CreateThread(nullptr, 0, InstallThreadProc, this, 0, nullptr);
+  HANDLE thread = StartInstallThread();
   if (thread) {
     CloseHandle(thread);
   } else {
+    // Nothing was installed: the finish page says so, as after a failing
+    // step, and Finish starts no control panel.
     vel::LogFormat(L"***** Install thread not started (%lu) *****\n", GetLastError());
-    PostMessageW(Handle, WM_INSTALL_DONE, 0, 0);
+    m_strInstallStopText = m_Texts[kTextWarning2].Text;
+    PostMessageW(Handle, WM_INSTALL_DONE, install_outcome::kUnexpectedError, 0);
   }
 }
+
+HANDLE TMainForm::StartInstallThread() { return CreateThread(nullptr, 0, InstallThreadProc, this, 0, nullptr); }
 
 void TMainForm::BackBitBtnClick(TObject*) {
   if (Notebook->PageIndex == 1) {

@@ -112,9 +112,11 @@ class TMainForm : public TForm {
 
  protected:
   void CreateParams(TCreateParams& params) override;
+  // Starts InstallThreadProc for this wizard; the thread's handle, or null
+  // (GetLastError says why) when it does not start.
+  virtual HANDLE StartInstallThread();
 
  private:
-  void SeedUserFolder();
   void EnableCloseItem(bool enabled);
   bool installing_ = false;
 };

@@ -45,6 +45,20 @@ class THeldWizard : public TMainForm {
   volatile bool started = false;
 };
 
+// A wizard whose install thread cannot be started.
+class TThreadlessWizard : public TMainForm {
+ public:
+  using TMainForm::TMainForm;
+  bool installed = false;
+  void Install() override { installed = true; }
+
+ protected:
+  HANDLE StartInstallThread() override {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+};
+
 class Wizard : public ::testing::Test {
  protected:
   void SetUp() override { Application->Initialize(); }
@@ -274,6 +288,29 @@ TEST_F(Wizard, PerUserSeedingNeverReplacesTheUsersCopies) {
   }
 }
 
+// A per-user folder that is a link may lead anywhere (the installer runs
+// elevated): nothing is seeded through it, and the language is not stored
+// there.
+TEST_F(Wizard, PerUserFolderThatIsALinkIsRefused) {
+  const std::wstring links = vel::testing::BinFolder() + L"..\\testdata\\links\\";
+  const DWORD link = GetFileAttributesW((links + L"AppData\\VelSetupTest").c_str());
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, link);
+  ASSERT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT);
+  for (const wchar_t* name : {L"AudioConfig.cfg", L"DefaultProfile.ini"}) DeleteFileW((links + L"Elsewhere\\" + name).c_str());
+  pkg.folder.Write(L"DefaultProfile.ini", "[Profile]\r\n");
+  vel::testing::ScopedEnvironment appDataHere(L"APPDATA", (links + L"AppData").c_str());
+  vel::testing::LogCapture log;
+  Show();
+  EXPECT_EQ(L"", wizard->UserFolderFullPath);
+  EXPECT_TRUE(log.Contains(L"is a link: nothing seeded")) << vel::testing::ToUtf8(log.Text());
+  HWND combo = wizard->ComboBox->Handle;
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), (LPARAM)combo);
+  for (const wchar_t* name : {L"AudioConfig.cfg", L"DefaultProfile.ini"})
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((links + L"Elsewhere\\" + name).c_str()))
+        << vel::testing::ToUtf8(name);
+}
+
 TEST_F(Wizard, WithoutAppDataThePerUserStepsAreSkipped) {
   for (const wchar_t* value : {static_cast<const wchar_t*>(nullptr), L""}) {
     vel::testing::ScopedEnvironment noAppData(L"APPDATA", value);
@@ -340,6 +377,29 @@ TEST_F(Wizard, HeldInstallCannotBeClosedAndFollowsProgress) {
   // Now the close box ends the wizard and its background.
   SendMessageW(w->Handle, WM_CLOSE, 0, 0);
   EXPECT_FALSE(background->Showing());
+}
+
+TEST_F(Wizard, InstallThreadThatDoesNotStartEndsAsAFailure) {
+  StoreLanguage("Deutsch");
+  pkg.WriteLanguage(L"Deutsch", "LabelTitle=Installation\r\nLabelWarning2=Setup failed.\r\n");
+  vel::testing::LogCapture log;
+  TThreadlessWizard* w = Show<TThreadlessWizard>();
+  const std::wstring stopText = L"Setup failed.";
+  SendMessageW(w->NextBitBtn->Handle, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return w->Notebook->PageIndex == 2; }));
+  EXPECT_FALSE(w->installed);
+  EXPECT_NE(0u, w->m_dwInstallOutcome);  // Finish starts no control panel
+  EXPECT_EQ(stopText, w->m_strInstallStopText);
+  EXPECT_EQ(stopText, w->RebootLabel->Caption.Get());
+  EXPECT_TRUE(log.Contains(L"***** Install thread not started (8) *****\n")) << vel::testing::ToUtf8(log.Text());
+  EXPECT_TRUE(IsWindowEnabled(w->FinishBitBtn->Handle));
+}
+
+TEST_F(Wizard, ConstructionThatFailsLeavesTheBackgroundWithoutAWizard) {
+  DeleteFileW(pkg.folder.File(L"setup.ico").c_str());
+  background = New<TBackgroundForm>(Application, pkg.ProgramPath());
+  EXPECT_ANY_THROW(New<TMainForm>(Application, background, pkg.ProgramPath()));
+  EXPECT_EQ(nullptr, background->Wizard);
 }
 
 TEST_F(Wizard, EmptyTipStartsTheInstallAtTheFirstNext) {

@@ -141,6 +141,10 @@ struct WizardRun {
   }
 };
 
+// The steps of a whole run of the sample package (plug-ins, no Windows update).
+const std::vector<std::string> kStepsWithPlugins = {"STEP1", "STEP2", "STEP3", "STEP4",   "STEP5",
+                                                    "STEP6", "STEP7", "STEP8", "STEP8.1", "STEP9"};
+
 struct WizardScript {
   const wchar_t* language = nullptr;  // picked on the first page (null: the one shown)
   const wchar_t* next = L"Next >";
@@ -326,10 +330,7 @@ TEST(SetupProgram, FirstInstallationInDeutsch) {
   ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
 
   // The steps in order; the package asks for no Windows update.
-  EXPECT_EQ((std::vector<std::string>{"STEP1", "STEP2", "STEP3", "STEP4", "STEP5", "STEP6", "STEP7", "STEP8",
-                                      "STEP8.1", "STEP9"}),
-            run.Steps())
-      << ToUtf8(run.Log());
+  EXPECT_EQ(kStepsWithPlugins, run.Steps()) << ToUtf8(run.Log());
   // The bar rose through the steps' values before the finish page.
   std::printf("bar positions seen: %s\n", ::testing::PrintToString(run.positions).c_str());
   EXPECT_EQ(98, run.finalPosition);
@@ -382,6 +383,30 @@ TEST(SetupProgram, FirstInstallationInDeutsch) {
             vel::testing::ShortcutTarget(programs + L"NRX Audio User Manual.lnk"));
   EXPECT_EQ(folder + L"velpanel.exe",
             vel::testing::ShortcutTarget(vel::testing::Folder(CSIDL_DESKTOPDIRECTORY) + L"\\NRX Audio Control Panel.lnk"));
+}
+
+// A prefix made just before (ctest setup_wizard_just_made_win32): its service
+// manager is still settling, may not list the service right after its
+// registration run and may not report it running right after the start. The
+// installation goes through all the same; what the service manager said is
+// in the log.
+TEST(SetupProgramJustMadePrefix, InstallationCompletes) {
+  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a prefix made just before (ctest setup_wizard_just_made_win32)";
+  const std::wstring bin = BinFolder();
+  WizardScript script;
+  script.language = L"Deutsch";
+  script.next = L"Weiter >";
+  script.finish = L"Fertig";
+  WizardRun run = RunWizard(bin + L"velsetup.exe", script);
+  ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
+  EXPECT_EQ(kStepsWithPlugins, run.Steps()) << ToUtf8(run.Log());
+  EXPECT_EQ(1u, run.Boxes().size()) << ToUtf8(run.Log());  // the tip only
+  EXPECT_NE(std::wstring::npos, run.Log().find(L"##### Service Quorlane after the registration run: "));
+  EXPECT_NE(std::wstring::npos, run.Log().find(L"##### Service Quorlane after the start: "));
+  const std::wstring folder = ProgramFilesFolder() + L"\\NRX 47xx Audio\\";
+  ExpectInstalledFiles(folder, bin, L"Deutsch");
+  ExpectInstalledValues(folder, 0);
+  EXPECT_TRUE(vel::testing::QueryService(L"Quorlane").exists);
 }
 
 TEST(SetupProgramWithoutVendorLibrary, StopsAtTheSupportFiles) {

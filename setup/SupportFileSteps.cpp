@@ -9,12 +9,6 @@ namespace {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// A language folder name: no path of its own, nothing that leads out of the
-// manual folder.
-bool IsPlainFolderName(const std::wstring& name) {
-  return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/:") == std::wstring::npos;
-}
-
 } // namespace
 
 DWORD InstallSupportFiles(const StepContext& context) {

@@ -25,11 +25,15 @@ std::wstring PerUserFile(const std::wstring& folderName, const std::wstring& fil
 
 // Seeds the per-user folder <APPDATA>\<folderName> from `sourceFolder` (ends
 // with a backslash): the folder is made when missing, and each of `files`
-// that the folder does not hold yet (names compared without case) is copied
-// from the source and given normal attributes. Files already there are left
-// as they are. Returns the names copied; none when there is no per-user
-// folder (APPDATA unset or empty). Each copy, and each failure, is logged.
+// that the folder does not hold yet is copied from the source (never over an
+// existing file, whatever its letter case) and given normal attributes.
+// Files already there are left as they are. A per-user folder that is a link
+// (reparse point) is refused: nothing is copied into it. Returns the names
+// copied; `seededFolder` (when given) receives the folder with its final
+// backslash, or "" when there is none (APPDATA unset or empty) or it was
+// refused. Each copy, each failure and a refusal is logged.
 std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, const std::wstring& sourceFolder,
-                                            const std::vector<std::wstring>& files);
+                                            const std::vector<std::wstring>& files,
+                                            std::wstring* seededFolder = nullptr);
 
 }  // namespace vel

@@ -124,6 +124,9 @@ struct EmulatedDevice::Impl {
 
   bool failList = false;
   bool failCaps = false;
+  DWORD failPropertyRead = 0;  // the property whose reads are counted
+  long propertyReadCount = 0;
+  long failPropertyReadAt = 0;
   bool filterOpens = true;
   long reportCount = 0;
   long failReportAt = 0;
@@ -254,6 +257,10 @@ struct EmulatedDevice::Impl {
     if (!data || data->cbSize != sizeof(SP_DEVINFO_DATA) || data->Reserved == 0 ||
         data->Reserved > nodes.size()) {
       SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    if (failPropertyReadAt && property == failPropertyRead && ++propertyReadCount == failPropertyReadAt) {
+      SetLastError(ERROR_NOT_READY);
       return FALSE;
     }
     const Node& node = nodes[data->Reserved - 1];
@@ -1303,6 +1310,12 @@ int EmulatedDevice::CreateFileCount() const {
 void EmulatedDevice::FailDeviceList(bool fail) {
   VELEMU_LOCKED;
   impl_->failList = fail;
+}
+void EmulatedDevice::FailPropertyRead(DWORD property, int n) {
+  VELEMU_LOCKED;
+  impl_->failPropertyRead = property;
+  impl_->propertyReadCount = 0;
+  impl_->failPropertyReadAt = n;
 }
 void EmulatedDevice::SetHidOpens(size_t hidIndex, bool opens) {
   VELEMU_LOCKED;

@@ -178,6 +178,9 @@ class EmulatedDevice {
 
   // ---- Failure injection ---------------------------------------------------
   void FailDeviceList(bool fail);                 // SetupDiGetClassDevsW fails
+  // The n-th SetupDiGetDeviceRegistryPropertyW call for `property` from now
+  // fails (a size query counts as a call); 0 turns it off.
+  void FailPropertyRead(DWORD property, int n);
   void SetHidOpens(size_t hidIndex, bool opens);  // CreateFileW fails for it
   void SetHidReportLengths(size_t hidIndex, unsigned output, unsigned input);
   void FailCaps(bool fail);                       // HidD_GetPreparsedData fails

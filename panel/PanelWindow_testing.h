@@ -56,7 +56,9 @@ inline void SendDeviceChange(HWND window, WPARAM event, const GUID& classGuid, c
 // the controls. Such a move would run a drag again at the test's cursor and
 // write the same values to the device a second time. Every other message
 // passes as it is, presses and releases the test posted to other windows too.
-inline void PostPointerMessage(HWND window, UINT msg, WPARAM wParam, POINT client) {
+// With `paint` false the loop stops once that message is handled, before
+// the repaint it asked for.
+inline void PostPointerMessage(HWND window, UINT msg, WPARAM wParam, POINT client, bool paint = true) {
   const LPARAM lParam = MAKELPARAM(client.x, client.y);
   PostMessageW(window, msg, wParam, lParam);
   struct HookBack {
@@ -65,17 +67,18 @@ inline void PostPointerMessage(HWND window, UINT msg, WPARAM wParam, POINT clien
   } saved;
   bool posted = false;
   Application->OnMessage = [&](MSG& m, bool& handled) {
-    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
-      const bool ours = !posted && m.hwnd == window && m.message == msg && m.wParam == wParam && m.lParam == lParam;
-      if (!ours) {
-        handled = true;
-        return;
-      }
+    const bool ours = !posted && m.hwnd == window && m.message == msg && m.wParam == wParam && m.lParam == lParam;
+    if (ours) {
       posted = true;
+    } else if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
+      handled = true;
+      return;
     }
     if (saved.hook) saved.hook(m, handled);
   };
-  Application->ProcessMessages();
+  if (paint) Application->ProcessMessages();
+  else
+    while (!posted) Application->HandleMessage();
 }
 
 // Dresses a started main window as a user sees it: the hot-plug timer
@@ -103,9 +106,9 @@ class WindowPointer {
   // Posts a mouse message at a client point and lets the application's loop
   // (and with it the hook and the controls) handle it. The left button is
   // down in every message but the release.
-  void Post(UINT msg, int x, int y) {
+  void Post(UINT msg, int x, int y, bool paint = true) {
     cursor_ = form_->ClientToScreen(POINT{x, y});
-    PostPointerMessage(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, POINT{x, y});
+    PostPointerMessage(form_->Handle, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, POINT{x, y}, paint);
   }
   // The centre of a visible control.
   POINT CentreOf(const wchar_t* name) {

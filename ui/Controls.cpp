@@ -3,12 +3,40 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "support/ExceptionBarrier.h"
 
 namespace {
-const wchar_t kControlProp[] = L"VelControl";
+// Our windows' controls by window. Asked on every message of our windows, so
+// kept here: a window property is a round trip to the window system.
+class WindowControls {
+ public:
+  void Set(HWND window, TWinControl* control) {
+    std::lock_guard<std::mutex> hold(lock_);
+    controls_[window] = control;
+  }
+  void Remove(HWND window) {
+    std::lock_guard<std::mutex> hold(lock_);
+    controls_.erase(window);
+  }
+  TWinControl* Find(HWND window) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = controls_.find(window);
+    return it == controls_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::mutex lock_;
+  std::unordered_map<HWND, TWinControl*> controls_;
+};
+
+WindowControls& ControlsByWindow() {
+  static auto* controls = new WindowControls;  // windows may go at the very end of the process
+  return *controls;
+}
 
 bool Intersects(const RECT& a, const RECT& b) {
   RECT r;
@@ -169,17 +197,14 @@ struct PendingInvalidation {
 thread_local int t_batchDepth = 0;
 thread_local std::vector<PendingInvalidation>* t_pending = nullptr;
 
-// Adds a place to the gathered ones, merged with one it overlaps or touches.
+// Adds a place to the gathered ones, unless one of them holds it already.
+// Places are not widened to a common rectangle: the flush hands a window's
+// places over as one region, so nothing beside them is repainted.
 void Gather(HWND window, const RECT& r) {
   if (!t_pending) t_pending = new std::vector<PendingInvalidation>;  // one per thread, kept
-  RECT grown = r;
-  InflateRect(&grown, 1, 1);
   for (PendingInvalidation& p : *t_pending) {
-    RECT meet;
-    if (p.window == window && ::IntersectRect(&meet, &grown, &p.rect)) {
-      ::UnionRect(&p.rect, &p.rect, &r);
-      return;
-    }
+    RECT both;
+    if (p.window == window && ::UnionRect(&both, &p.rect, &r) && ::EqualRect(&both, &p.rect)) return;
   }
   t_pending->push_back(PendingInvalidation{window, r});
 }
@@ -199,10 +224,35 @@ void InvalidationBatch::Flush() {
   if (!t_pending || t_pending->empty()) return;
   std::vector<PendingInvalidation> pending;
   pending.swap(*t_pending);
-  for (const PendingInvalidation& p : pending) ::InvalidateRect(p.window, &p.rect, FALSE);
+  // One call per window (each is a round trip to the window system): the
+  // places of a window that do not meet go as one region.
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const HWND window = pending[i].window;
+    if (!window) continue;
+    HRGN region = nullptr;
+    for (size_t j = i + 1; j < pending.size(); ++j) {
+      if (pending[j].window != window) continue;
+      if (!region) region = ::CreateRectRgnIndirect(&pending[i].rect);
+      HRGN more = region ? ::CreateRectRgnIndirect(&pending[j].rect) : nullptr;
+      if (more) {
+        ::CombineRgn(region, region, more, RGN_OR);
+        ::DeleteObject(more);
+      } else {
+        ::InvalidateRect(window, &pending[j].rect, FALSE);  // out of regions: one call for this place
+      }
+      pending[j].window = nullptr;
+    }
+    if (region) {
+      ::InvalidateRgn(window, region, FALSE);
+      ::DeleteObject(region);
+    } else {
+      ::InvalidateRect(window, &pending[i].rect, FALSE);
+    }
+  }
 }
 
 void TControl::InvalidateRect(const RECT& r) {
+  if (::IsRectEmpty(&r)) return;  // a control of no size shows nothing there
   if (!parent_ || !parent_->HandleAllocated()) return;
   if (t_batchDepth > 0) {
     Gather(parent_->handle_, r);
@@ -276,14 +326,23 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void TControl::WndProc(TMessage& message) { message.Result = 0; }
 
+namespace {
+// The Alt key is not in a mouse message; asking for it is a round trip to the
+// window system, so it is asked only when a handler is there to see it.
+TShiftState WithAlt(TShiftState shift) {
+  if (GetKeyState(VK_MENU) < 0) shift.bits |= ssAlt;
+  return shift;
+}
+}  // namespace
+
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+  if (OnMouseDown) OnMouseDown(this, button, WithAlt(shift), x, y);
 }
 void TControl::MouseMove(TShiftState shift, int x, int y) {
-  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+  if (OnMouseMove) OnMouseMove(this, WithAlt(shift), x, y);
 }
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+  if (OnMouseUp) OnMouseUp(this, button, WithAlt(shift), x, y);
 }
 void TControl::Click() {
   if (OnClick) OnClick(this);
@@ -310,12 +369,13 @@ void HideBeforeDestroy(HWND h) {
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
+  ReleaseBackBuffer();
   for (TControl* c : controls_) c->parent_ = nullptr;
   controls_.clear();
   capture_ = hot_ = nullptr;
   if (handle_) {
     HWND h = handle_;
-    RemovePropW(h, kControlProp);
+    ControlsByWindow().Remove(h);
     if (defaultProc_) SetWindowLongPtrW(h, GWLP_WNDPROC, (LONG_PTR)defaultProc_);
     handle_ = nullptr;
     HideBeforeDestroy(h);
@@ -368,7 +428,7 @@ void TWinControl::CreateWnd() {
   }
   if (!ownClass) {
     handle_ = h;
-    SetPropW(h, kControlProp, this);
+    ControlsByWindow().Set(h, this);
     defaultProc_ = (WNDPROC)SetWindowLongPtrW(h, GWLP_WNDPROC, (LONG_PTR)VelControlWindowProc);
     SendMessageW(h, WM_SETFONT, (WPARAM)Font->Handle(), FALSE);
   }
@@ -490,6 +550,34 @@ void TWinControl::PaintWindow(HDC dc, const RECT& clip) {
   PaintControls(dc, clip);
 }
 
+HDC TWinControl::BackBuffer(HDC windowDC, int width, int height) {
+  if (backDC_ && backWidth_ >= width && backHeight_ >= height) return backDC_;
+  ReleaseBackBuffer();
+  HDC mem = CreateCompatibleDC(windowDC);
+  HBITMAP bitmap = mem ? CreateCompatibleBitmap(windowDC, width, height) : nullptr;
+  if (!bitmap) {
+    if (mem) DeleteDC(mem);
+    return nullptr;
+  }
+  backDC_ = mem;
+  backBitmap_ = bitmap;
+  backOldBitmap_ = SelectObject(mem, bitmap);
+  backWidth_ = width;
+  backHeight_ = height;
+  return backDC_;
+}
+
+void TWinControl::ReleaseBackBuffer() {
+  if (!backDC_) return;
+  SelectObject(backDC_, backOldBitmap_);
+  DeleteObject(backBitmap_);
+  DeleteDC(backDC_);
+  backDC_ = nullptr;
+  backBitmap_ = nullptr;
+  backOldBitmap_ = nullptr;
+  backWidth_ = backHeight_ = 0;
+}
+
 void TWinControl::SetHot(TControl* control) {
   if (control == hot_) return;
   TControl* old = hot_;
@@ -520,7 +608,6 @@ void TWinControl::RouteMouse(TMessage& m, bool& handled) {
   if (m.WParam & MK_LBUTTON) shift.bits |= ssLeft;
   if (m.WParam & MK_RBUTTON) shift.bits |= ssRight;
   if (m.WParam & MK_MBUTTON) shift.bits |= ssMiddle;
-  if (GetKeyState(VK_MENU) < 0) shift.bits |= ssAlt;
   if (m.Msg == WM_LBUTTONDBLCLK || m.Msg == WM_RBUTTONDBLCLK || m.Msg == WM_MBUTTONDBLCLK) shift.bits |= ssDouble;
 
   auto windowlessAt = [&](POINT q) -> TControl* {
@@ -596,7 +683,7 @@ bool TWinControl::ReflectToChild(TMessage& m) {
       return false;
   }
   if (!child || child == handle_) return false;
-  auto* control = static_cast<TWinControl*>(GetPropW(child, kControlProp));
+  auto* control = ControlsByWindow().Find(child);
   if (!control || control == this) return false;
   m.Result = control->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
   if (m.Msg >= WM_CTLCOLORMSGBOX && m.Msg <= WM_CTLCOLORSTATIC && m.Result == 0) return false;
@@ -622,16 +709,18 @@ void TWinControl::Dispatch(TMessage& m) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(handle_, &ps);
         RECT client = ClientRect();
-        if (doubleBuffered_ && client.right > 0 && client.bottom > 0) {
-          HDC mem = CreateCompatibleDC(dc);
-          HBITMAP bmp = CreateCompatibleBitmap(dc, client.right, client.bottom);
-          HGDIOBJ old = SelectObject(mem, bmp);
-          PaintWindow(mem, ps.rcPaint);
+        HDC mem = nullptr;
+        if (doubleBuffered_ && !painting_ && client.right > 0 && client.bottom > 0)
+          mem = BackBuffer(dc, client.right, client.bottom);
+        if (mem) {
+          painting_ = true;
+          const int saved = SaveDC(mem);
+          IntersectClipRect(mem, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
+          vel::Guarded([&] { PaintWindow(mem, ps.rcPaint); });
+          RestoreDC(mem, saved);
+          painting_ = false;
           BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
                  ps.rcPaint.bottom - ps.rcPaint.top, mem, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-          SelectObject(mem, old);
-          DeleteObject(bmp);
-          DeleteDC(mem);
         } else {
           PaintWindow(dc, ps.rcPaint);
         }
@@ -682,7 +771,7 @@ void TWinControl::Dispatch(TMessage& m) {
       // A system control tells its parent; the control itself handles it
       // as vel::kReflectBase + the message.
       HWND from = m.Msg == WM_NOTIFY ? reinterpret_cast<NMHDR*>(m.LParam)->hwndFrom : (HWND)m.LParam;
-      auto* child = from && from != handle_ ? static_cast<TWinControl*>(GetPropW(from, kControlProp)) : nullptr;
+      auto* child = from && from != handle_ ? ControlsByWindow().Find(from) : nullptr;
       if (child) {
         m.Result = child->Perform(vel::kReflectBase + m.Msg, m.WParam, m.LParam);
         const bool colour = m.Msg >= WM_CTLCOLORMSGBOX && m.Msg <= WM_CTLCOLORSTATIC;
@@ -711,11 +800,11 @@ LRESULT CALLBACK VelControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
     self = static_cast<TWinControl*>(cs->lpCreateParams);
     if (self) {
-      SetPropW(hwnd, kControlProp, self);
+      ControlsByWindow().Set(hwnd, self);
       self->handle_ = hwnd;
     }
   } else {
-    self = static_cast<TWinControl*>(GetPropW(hwnd, kControlProp));
+    self = ControlsByWindow().Find(hwnd);
   }
   if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
   TMessage m{msg, wParam, lParam, 0};
@@ -725,10 +814,11 @@ LRESULT CALLBACK VelControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
   });
   if (!done && msg == WM_NCCREATE) m.Result = DefWindowProcW(hwnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
-    RemovePropW(hwnd, kControlProp);
+    ControlsByWindow().Remove(hwnd);
     if (self->defaultProc_) SetWindowLongPtrW(hwnd, GWLP_WNDPROC, (LONG_PTR)self->defaultProc_);
     self->defaultProc_ = nullptr;
     self->handle_ = nullptr;
+    self->ReleaseBackBuffer();
   }
   return m.Result;
 }

@@ -106,6 +106,8 @@ class TControl : public TComponent {
   virtual void WndProc(TMessage& message);
 
   // Called by the parent's mouse routing; (x, y) in the control's coordinates.
+  // The shift state comes from the message; the Alt key is added for the
+  // handler (OnMouseDown...) only.
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
@@ -261,8 +263,17 @@ class TWinControl : public TControl {
   void RouteMouse(TMessage& message, bool& handled);
   bool ReflectToChild(TMessage& message);
   void SetHot(TControl* control);
+  // The double buffer's DC of at least the client size, kept between paints
+  // (made anew only when the window grows); null when it cannot be made.
+  HDC BackBuffer(HDC windowDC, int width, int height);
+  void ReleaseBackBuffer();
 
   std::vector<TControl*> controls_;
+  HDC backDC_ = nullptr;
+  HBITMAP backBitmap_ = nullptr;
+  HGDIOBJ backOldBitmap_ = nullptr;
+  int backWidth_ = 0, backHeight_ = 0;
+  bool painting_ = false;  // a paint handler's own message loop may paint again
   WNDPROC defaultProc_ = nullptr; // the system class's procedure of a subclassed window
   bool doubleBuffered_ = true;
   TControl* capture_ = nullptr;

@@ -13,15 +13,20 @@ TImage::TImage(TComponent* owner) : TGraphicControl(owner), Picture(new TPicture
   Picture->OnChange = [this] { PictureChanged(); };
 }
 
-void TImage::PictureChanged() {
+void TImage::FitToPicture() {
   if (autoSize_ && !Loading() && Picture->Width() > 0 && Picture->Height() > 0)
     SetBounds(left_, top_, Picture->Width(), Picture->Height());
+}
+
+void TImage::PictureChanged() {
+  FitToPicture();
   Invalidate();
 }
 
 void TImage::SetAutoSize(bool v) {
+  if (v == autoSize_) return;
   autoSize_ = v;
-  if (v) PictureChanged();
+  FitToPicture();  // a size that changes repaints both places; the picture itself is as it was
 }
 
 void TImage::Paint(HDC dc) {

@@ -33,6 +33,7 @@ class TImage : public TGraphicControl {
   bool GetTransparent() const { return transparent_; }
   void SetTransparent(bool v) { if (v != transparent_) { transparent_ = v; Invalidate(); } }
   void PictureChanged();
+  void FitToPicture();  // with AutoSize: the bounds take the picture's size
 
   std::unique_ptr<TPicture> picture_;
   bool autoSize_ = false, stretch_ = false, center_ = false, transparent_ = false;

@@ -135,6 +135,10 @@ TRasterGraphic::TRasterGraphic(const vel::RgbaImage& image)
 }
 
 TRasterGraphic::~TRasterGraphic() {
+  if (source_) {
+    SelectObject(source_, sourceOldBitmap_);
+    DeleteDC(source_);
+  }
   if (bitmap_) DeleteObject(bitmap_);
 }
 
@@ -151,8 +155,13 @@ void TRasterGraphic::Draw(HDC dc, const RECT& dest, bool transparent) const {
   if (!bitmap_ || width_ == 0 || height_ == 0) return;
   const int w = dest.right - dest.left, h = dest.bottom - dest.top;
   if (w <= 0 || h <= 0) return;
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, bitmap_);
+  std::lock_guard<std::mutex> hold(drawing_);  // one DC: one draw at a time
+  if (!source_) {
+    source_ = CreateCompatibleDC(nullptr);
+    if (!source_) return;
+    sourceOldBitmap_ = SelectObject(source_, bitmap_);
+  }
+  HDC mem = source_;
   if (hasAlpha_) {
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     AlphaBlend(dc, dest.left, dest.top, w, h, mem, 0, 0, width_, height_, blend);
@@ -166,8 +175,6 @@ void TRasterGraphic::Draw(HDC dc, const RECT& dest, bool transparent) const {
     StretchBlt(dc, dest.left, dest.top, w, h, mem, 0, 0, width_, height_, SRCCOPY);
     SetStretchBltMode(dc, oldMode);
   }
-  SelectObject(mem, old);
-  DeleteDC(mem);
 }
 
 // ---- TIcon ----
@@ -229,6 +236,7 @@ std::shared_ptr<TGraphic> DecodeGraphic(const std::string& bytes) {
 } // namespace vel
 
 void TPicture::Set(std::shared_ptr<TGraphic> graphic) {
+  if (graphic && graphic == graphic_) return;  // the same decoded picture again: nothing to show anew
   graphic_ = std::move(graphic);
   if (OnChange) OnChange();
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "ui/Classes.h"
@@ -135,6 +136,11 @@ class TRasterGraphic : public TGraphic {
   int width_ = 0, height_ = 0;
   bool hasAlpha_ = false;
   HBITMAP bitmap_ = nullptr;
+  // The bitmap stays selected in a DC of its own from the first draw on, so
+  // a paint only copies it.
+  mutable std::mutex drawing_;
+  mutable HDC source_ = nullptr;
+  mutable HGDIOBJ sourceOldBitmap_ = nullptr;
   uint8_t* bits_ = nullptr; // BGRA, top-down, premultiplied
 };
 

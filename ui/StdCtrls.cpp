@@ -39,15 +39,34 @@ void TLabel::Paint(HDC dc) {
   SelectObject(dc, oldFont);
 }
 
+namespace {
+// A DC like the screen's to measure texts in, one per thread and kept: asking
+// for the screen's own DC is a round trip to the window system each time.
+class MeasuringDC {
+ public:
+  MeasuringDC() : dc_(CreateCompatibleDC(nullptr)) {}
+  ~MeasuringDC() {
+    if (dc_) DeleteDC(dc_);
+  }
+  MeasuringDC(const MeasuringDC&) = delete;
+  MeasuringDC& operator=(const MeasuringDC&) = delete;
+  HDC Get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+}  // namespace
+
 void TLabel::AdjustSize() {
   if (!autoSize_ || Loading()) return;
-  HDC dc = GetDC(nullptr);
+  thread_local MeasuringDC measuring;
+  HDC dc = measuring.Get();
+  if (!dc) return;
   HGDIOBJ old = SelectObject(dc, Font->Handle());
   RECT r{0, 0, wordWrap_ ? width_ : 0, 0};
   std::wstring text = caption_.empty() ? std::wstring(L" ") : caption_;
   DrawTextW(dc, text.c_str(), (int)text.size(), &r, TextFlags() | DT_CALCRECT);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   int w = wordWrap_ ? width_ : r.right - r.left;
   int h = r.bottom - r.top;
   int left = left_;

@@ -65,7 +65,9 @@ class EqualiserRoadTest : public ::testing::Test {
   }
   // Posts a mouse message at a client point to the window and lets the
   // application's loop (and with it the hook) handle it.
-  void Post(UINT msg, int x, int y) { testing_window::WindowPointer(form_, cursor_).Post(msg, x, y); }
+  void Post(UINT msg, int x, int y, bool paint = true) {
+    testing_window::WindowPointer(form_, cursor_).Post(msg, x, y, paint);
+  }
   Lines TakeRoad() {
     Lines road = Road(device_);
     device_.ClearRecords();
@@ -195,6 +197,138 @@ TEST_F(EqualiserRoadTest, ExitSequenceGoesOnWithoutTheDefaultProfile) {
   EXPECT_EQ(device_.Register(0x100), 0x00);  // the last register write of the exit
 }
 
+// What a drag shows: one band's slider, bar and value label under pictures of
+// their own, and the EQ-EN switch, which every move shows again.
+class EqualiserPaintTest : public EqualiserRoadTest {
+ protected:
+  void SetUp() override {
+    EqualiserRoadTest::SetUp();
+    tmp_.Write(L"Skin\\Test\\slider.bmp", skintest::SolidBmp(20, 20, RGB(255, 0, 0)));
+    tmp_.Write(L"Skin\\Test\\bar.bmp", skintest::SolidBmp(10, 140, RGB(128, 128, 128)));
+    tmp_.Write(L"Skin\\Test\\bardown.bmp", skintest::SolidBmp(10, 140, RGB(0, 255, 0)));
+    tmp_.Write(L"Skin\\Test\\eqen.bmp", skintest::SolidBmp(24, 16, RGB(0, 0, 255)));
+    form_->Image(L"EQ60HzSliderImage")->Picture->LoadFromFile(tmp_.File(L"Skin\\Test\\slider.bmp"));
+    form_->Image(L"EQ60HzBarImage")->Picture->LoadFromFile(tmp_.File(L"Skin\\Test\\bar.bmp"));
+    form_->Image(L"EQ60HzBarDownImage")->Picture->LoadFromFile(tmp_.File(L"Skin\\Test\\bardown.bmp"));
+    for (const wchar_t* key : {L"EQEQENImageUp", L"EQEQENImageDown"}) wcscpy(form_->SkinRecord(key).file, L"eqen.bmp");
+    form_->Image(L"EQEQENImage")->SetBounds(120, 100, 24, 16);
+    SetWindowPos(form_->Handle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    if (region_) DeleteObject(region_);
+    EqualiserRoadTest::TearDown();
+  }
+
+  static RECT Bounds(TControl* c) { return RECT{c->Left, c->Top, c->Left + c->Width, c->Top + c->Height}; }
+  // The places of the band's slider, bar and value label.
+  std::vector<RECT> BandPlaces() {
+    return {Bounds(form_->Image(L"EQ60HzSliderImage")), Bounds(form_->Image(L"EQ60HzBarDownImage")),
+            Bounds(form_->Label(L"EQ60HzValueLabel"))};
+  }
+  HRGN Region(const std::vector<RECT>& rects) {
+    if (!region_) region_ = CreateRectRgn(0, 0, 0, 0);
+    SetRectRgn(region_, 0, 0, 0, 0);
+    for (const RECT& r : rects) {
+      HRGN one = CreateRectRgnIndirect(&r);
+      CombineRgn(region_, region_, one, RGN_OR);
+      DeleteObject(one);
+    }
+    return region_;
+  }
+  // The client area as the window shows it (its window DC, not a print).
+  std::vector<COLORREF> Shown(const RECT& area) {
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    HDC window = GetDC(form_->Handle);
+    EXPECT_TRUE(RectVisible(window, &area)) << "another window lies over the test's window";
+    HDC mem = CreateCompatibleDC(window);
+    HBITMAP bitmap = CreateCompatibleBitmap(window, w, h);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    BitBlt(mem, 0, 0, w, h, window, area.left, area.top, SRCCOPY);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) pixels.push_back(GetPixel(mem, x, y));
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    ReleaseDC(form_->Handle, window);
+    return pixels;
+  }
+
+  static std::string Boxes(HRGN region) {
+    std::string text;
+    std::vector<char> data(GetRegionData(region, 0, nullptr));
+    if (data.empty() || !GetRegionData(region, (DWORD)data.size(), reinterpret_cast<RGNDATA*>(data.data()))) return text;
+    const auto* rgn = reinterpret_cast<const RGNDATA*>(data.data());
+    const auto* r = reinterpret_cast<const RECT*>(rgn->Buffer);
+    for (DWORD i = 0; i < rgn->rdh.nCount; ++i)
+      text += "(" + std::to_string(r[i].left) + "," + std::to_string(r[i].top) + ")-(" + std::to_string(r[i].right) +
+              "," + std::to_string(r[i].bottom) + ") ";
+    return text;
+  }
+
+  HRGN region_ = nullptr;
+};
+
+// A move asks to repaint the band's slider (old and new place), bar and value
+// label, and nothing else: not the EQ-EN switch it shows again unchanged.
+TEST_F(EqualiserPaintTest, AMoveInvalidatesOnlyTheBandItChanges) {
+  Post(WM_LBUTTONDOWN, 45, 170);
+  Post(WM_MOUSEMOVE, 45, 160);  // a first move shows the switch's picture
+  TImage* eqen = form_->Image(L"EQEQENImage");
+  ASSERT_TRUE(eqen->Visible.Get());
+  ASSERT_EQ(eqen->Picture->Width(), 24);  // the switch's record applied: the check below can fail
+  std::vector<RECT> places = BandPlaces();
+  ValidateRect(form_->Handle, nullptr);
+
+  Post(WM_MOUSEMOVE, 45, 130, false);  // 30 up; its repaint not yet done
+  ASSERT_EQ(form_->Image(L"EQ60HzSliderImage")->Top.Get(), 120);
+  for (const RECT& r : BandPlaces()) places.push_back(r);
+  HRGN update = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetUpdateRgn(form_->Handle, update, FALSE), ERROR);
+  HRGN outside = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(CombineRgn(outside, update, Region(places), RGN_DIFF), NULLREGION)
+      << "a place beyond the band's slider, bar and label is repainted: " << Boxes(outside);
+  const RECT switchPlace = Bounds(eqen);
+  EXPECT_FALSE(RectInRegion(update, &switchPlace)) << "the unchanged EQ-EN switch is repainted";
+  for (const RECT& slider : {places[0], places[3]}) {  // the slider's old and new place
+    HRGN missing = CreateRectRgn(0, 0, 0, 0);
+    HRGN want = CreateRectRgnIndirect(&slider);
+    EXPECT_EQ(CombineRgn(missing, want, update, RGN_DIFF), NULLREGION) << "slider at " << slider.top;
+    DeleteObject(want);
+    DeleteObject(missing);
+  }
+  DeleteObject(outside);
+  DeleteObject(update);
+  Post(WM_LBUTTONUP, 45, 130);
+}
+
+// After a move and its repaint the slider shows at its new place, and its old
+// place looks as a repaint of the whole window draws it.
+TEST_F(EqualiserPaintTest, AfterAMoveTheWindowShowsWhatAFullRepaintShows) {
+  const RECT area{30, 95, 60, 245};
+  const int w = area.right - area.left;
+  auto at = [&](const std::vector<COLORREF>& shown, int x, int y) {
+    return shown[size_t(y - area.top) * w + (x - area.left)];
+  };
+  Post(WM_LBUTTONDOWN, 45, 170);
+  Post(WM_MOUSEMOVE, 45, 175);  // 5 down: the slider at 165..185
+  Post(WM_MOUSEMOVE, 45, 140);  // then 35 up: at 130..150
+  Post(WM_LBUTTONUP, 45, 140);
+  ASSERT_EQ(form_->Image(L"EQ60HzSliderImage")->Top.Get(), 130);
+  const std::vector<COLORREF> moved = Shown(area);
+  EXPECT_EQ(at(moved, 37, 140), RGB(255, 0, 0)) << "the slider at its new place";
+  EXPECT_NE(at(moved, 37, 175), RGB(255, 0, 0)) << "the slider left at its old place";
+  EXPECT_EQ(at(moved, 45, 175), RGB(128, 128, 128)) << "the bar shows where the slider was";
+  EXPECT_EQ(at(moved, 45, 120), RGB(0, 255, 0)) << "the bar's filled part above the slider";
+
+  RedrawWindow(form_->Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const std::vector<COLORREF> full = Shown(area);
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      ASSERT_EQ(at(moved, x, y), at(full, x, y)) << "at " << x << "," << y;
+}
+
 // Printed, not timed: per slider move, the panel's time from the posted mouse
 // move to the closed handle (the drag stores the preset right after the band
 // write has closed it), against writing the same reports straight to the
@@ -225,13 +359,27 @@ TEST_F(EqualiserRoadTest, DISABLED_Benchmark) {
     HidSendEmptyReport(outer);
     CloseDeviceHandle(outer);
   };
+  // The panel hears of a move through a posted message: the same reports
+  // after a message posted to a bare window and taken from the queue.
+  const HWND bare = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(bare, nullptr);
+  auto messageThenDirect = [&](int i) {
+    PostMessageW(bare, WM_USER, 0, 0);
+    MSG msg;
+    while (!PeekMessageW(&msg, bare, WM_USER, WM_USER, PM_REMOVE)) {
+    }
+    direct(i);
+  };
   // Panel moves and direct writes take turns, so both meet the same load.
   Post(WM_LBUTTONDOWN, 45, 170);
-  std::vector<double> panelTimes, directTimes, dispatchTimes, wholeTimes;
+  std::vector<double> panelTimes, directTimes, messageTimes, dispatchTimes, wholeTimes;
   for (int i = 0; i < kMoves; ++i) {
     const Clock::time_point start = Clock::now();
     direct(i);
     directTimes.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    const Clock::time_point messaged = Clock::now();
+    messageThenDirect(i);
+    messageTimes.push_back(std::chrono::duration<double, std::micro>(Clock::now() - messaged).count());
 
     const int y = 110 + (i % 120);
     cursor_ = form_->ClientToScreen(POINT{45, y});
@@ -244,6 +392,7 @@ TEST_F(EqualiserRoadTest, DISABLED_Benchmark) {
   }
   Post(WM_LBUTTONUP, 45, 110);
   SetMainFormJournal(previous);
+  DestroyWindow(bare);
 
   // Medians: single moves now and then wait for the display server.
   auto median = [](std::vector<double> v) {
@@ -253,6 +402,8 @@ TEST_F(EqualiserRoadTest, DISABLED_Benchmark) {
   const double p = median(panelTimes), d = median(directTimes);
   std::printf("equaliser slider move (median of %d): panel %.1f us, direct %.1f us, ratio %.2f (goal <= 1.2)\n",
               kMoves, p, d, p / d);
+  const double m = median(messageTimes);
+  std::printf("  the same reports after a posted message's round trip: %.1f us, ratio %.2f\n", m, p / m);
   std::printf("  of the panel's time: %.1f us from the posted move to the band write\n", median(dispatchTimes));
   std::printf("  the whole move with the preset's display and the repaint: %.1f us\n", median(wholeTimes));
 }

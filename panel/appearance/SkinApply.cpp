@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/LogSink.h"
+#include "ui/StdCtrls.h"
 
 namespace vel::panel {
 
@@ -254,6 +255,13 @@ int ScaledFontSize(int size, double factor) {
 void ApplyLabelTextRecordTo(LabelTextRecord& record, TControl* control, int up, const GlobalLabelLook& global,
                             double fontFactor) {
   if (!control) return;
+  // A label fits itself to its text at every change of text or font; it is
+  // fitted once, to the record's text and font, before the record's bounds.
+  // (A centred label keeps its place through each fitting, so it is left
+  // to fit at each change.)
+  auto* label = dynamic_cast<TLabel*>(control);
+  const bool fitOnce = label && !label->Loading() && (label->Alignment != taCenter || label->WordWrap);
+  if (fitOnce) label->SetLoading(true);
   const bool hasText = record.text[0] && std::wcsncmp(record.text, L"(null)", 128) != 0;
   if (hasText) {
     control->Visible = true;
@@ -274,6 +282,10 @@ void ApplyLabelTextRecordTo(LabelTextRecord& record, TControl* control, int up, 
   else if (!global.font.empty()) control->Font->Name = global.font;
   int size = record.hasFontSize ? record.fontSize : global.fontSize;
   if (record.hasFontSize || global.fontSize != -1) control->Font->Size = ScaledFontSize(size, fontFactor);
+  if (fitOnce) {
+    label->SetLoading(false);
+    label->AdjustSize();
+  }
   if (record.hasLeft) control->Left = record.left;
   if (record.hasTop) control->Top = record.top;
   if (record.hasWidth) control->Width = record.width;

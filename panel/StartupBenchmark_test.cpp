@@ -106,13 +106,14 @@ TEST(StartupBenchmark, DISABLED_PanelAgainstABareWindow) {
   for (const TimedRun& r : panelRuns)
     if (r.untilMarker == p) median = &r;
   std::vector<std::pair<double, size_t>> gaps;
+  double pausedUntil = 0;  // the end of the latest wait begun so far
   for (size_t i = 0; i < median->strings.size(); ++i) {
-    double before = 0;
-    if (i) {
-      // A gap after a "pause <ms> ms" line holds that pause: it is the wait's, not the panel's.
-      before = median->strings[i - 1].ms + WindowPauseMs(median->strings[i - 1].text);
-    }
-    gaps.push_back({median->strings[i].ms - before, i});
+    const TimedString& s = median->strings[i];
+    // A wait's time is the wait's, not the panel's, also where another
+    // thread's line comes between the "pause <ms> ms" line and the next one.
+    const double before = i ? std::max(median->strings[i - 1].ms, std::min(pausedUntil, s.ms)) : 0;
+    gaps.push_back({s.ms - before, i});
+    if (const unsigned long paused = WindowPauseMs(s.text)) pausedUntil = std::max(pausedUntil, s.ms + paused);
   }
   std::sort(gaps.rbegin(), gaps.rend());
   std::printf("  the largest gaps of that start (pauses taken out): ms before the line, at ms, the line\n");

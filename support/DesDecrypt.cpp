@@ -4,6 +4,7 @@
 #include <wincrypt.h>
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -20,6 +21,20 @@ struct DesKeyBlob {
 #pragma pack(pop)
 static_assert(sizeof(DesKeyBlob) == 20, "plain-text key blob layout");
 
+// The provider, acquired at the first use and kept for the process: taking
+// it loads the provider's libraries and releasing it unloads them again, at
+// every entry of a device-ID list. 0 while it could not be acquired.
+HCRYPTPROV Provider() {
+  static std::mutex lock;
+  static HCRYPTPROV provider = 0;
+  std::lock_guard<std::mutex> hold(lock);
+  if (!provider &&
+      !CryptAcquireContextW(&provider, nullptr, L"Microsoft Enhanced Cryptographic Provider v1.0", PROV_RSA_FULL,
+                            CRYPT_VERIFYCONTEXT))
+    provider = 0;
+  return provider;
+}
+
 } // namespace
 
 int DesDecrypt(const uint8_t* input, size_t length, uint8_t* output, size_t* capacity,
@@ -34,14 +49,10 @@ int DesDecrypt(const uint8_t* input, size_t length, uint8_t* output, size_t* cap
   blob.keySize = 8;
   std::memcpy(blob.key, key, keyLength < 8 ? keyLength : 8);
 
-  HCRYPTPROV provider = 0;
-  if (!CryptAcquireContextW(&provider, nullptr, L"Microsoft Enhanced Cryptographic Provider v1.0",
-                            PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) {
-    return kDesNoProvider;
-  }
+  const HCRYPTPROV provider = Provider();
+  if (!provider) return kDesNoProvider;
   HCRYPTKEY desKey = 0;
   if (!CryptImportKey(provider, reinterpret_cast<const BYTE*>(&blob), sizeof(blob), 0, 0, &desKey)) {
-    CryptReleaseContext(provider, 0);
     return kDesNoKey;
   }
 
@@ -66,6 +77,5 @@ int DesDecrypt(const uint8_t* input, size_t length, uint8_t* output, size_t* cap
     *capacity = total;
   }
   CryptDestroyKey(desKey);
-  CryptReleaseContext(provider, 0);
   return result;
 }

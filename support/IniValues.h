@@ -39,6 +39,41 @@ std::wstring ReadIniString(const std::string& path, const wchar_t* section, cons
 // into `value`, a buffer of kIniValueChars characters. Returns 0.
 int ReadIniString(const std::string& path, const wchar_t* section, const wchar_t* key, wchar_t* value);
 
+// A profile file read once, for a reader that asks many keys of one file:
+// every Read answers as ReadIniString would for the file as it was when it
+// was loaded (the system opens and parses the file again on every call).
+// The same rules as the system's: the text is 8-bit in the system code page
+// unless it starts with a UTF-8 or UTF-16 byte-order mark; lines are trimmed;
+// a section runs from "[name]" (up to the last "]" of the line, trimmed) to
+// the next one; "key = value" is trimmed around the "="; section and key
+// names match without regard to the case of A to Z; only the first section of a name is searched and
+// in it the first key of a name counts; a value in matching quotes loses
+// them. A missing file, section, key or a key without "=" reads as "".
+class IniFile {
+ public:
+  // An empty path, or an 8-bit one that the system cannot take, reads as a
+  // missing file (the latter logged, as by ReadIniString).
+  explicit IniFile(const std::wstring& path);
+  explicit IniFile(const std::string& path);
+
+  std::wstring Read(const wchar_t* section, const wchar_t* key, DWORD bufferChars = kIniValueChars) const;
+  // The value into `value`, a buffer of kIniValueChars characters.
+  void Read(const wchar_t* section, const wchar_t* key, wchar_t* value) const;
+
+ private:
+  struct Key {
+    std::wstring name;
+    std::wstring value;
+    bool hasValue = false;  // the line held "="
+  };
+  struct Section {
+    std::wstring name;
+    std::vector<Key> keys;
+  };
+  void Load(const std::wstring& path);
+  std::vector<Section> sections_;
+};
+
 // WritePrivateProfileStringW(section, key, value, path), which also creates a
 // missing file in an existing folder. True when the system wrote it. An empty
 // path writes nothing; an 8-bit path of 256 characters or more is logged and

@@ -81,6 +81,78 @@ TEST(IniString, ReadsThroughTheCallersBufferAndGivesEmptyForMissingValues) {
   EXPECT_STREQ(value, L"");
 }
 
+// The file read once answers every lookup as the system's own profile
+// reader does: each fixture is asked through both, at several buffer sizes.
+TEST(IniFile, AnswersAsTheSystemDoesOnTrickyFiles) {
+  auto utf16 = [](const std::wstring& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (wchar_t c : text) {
+      const char hi = char(c >> 8), lo = char(c & 0xFF);
+      bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return bytes;
+  };
+  using Query = std::pair<const wchar_t*, const wchar_t*>;  // section, key
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<Query> queries;
+  } fixtures[] = {
+      {"case and blanks",
+       "[Main]\r\n  Key1 =  spaced value  \r\nKEY2=Upper\r\n\tTabbed\t=\tx\r\n[ Padded ]\r\nP=1\r\n",
+       {{L"main", L"key1"}, {L"Main", L" Key1 "}, {L"MAIN", L"key2"}, {L"Main", L"Tabbed"}, {L" Main ", L"Key1"},
+        {L"Padded", L"P"}, {L" Padded ", L"P"}, {L"Main", L"Key"}}},
+      {"duplicates", "[S]\nK=first\nK=second\nk=third\n[S]\nK=other\nOnlyLater=2\n[s]\nX=3\n",
+       {{L"S", L"K"}, {L"S", L"OnlyLater"}, {L"s", L"X"}, {L"S", L"k"}}},
+      {"quotes",
+       "[Q]\nA=\"quoted\"\nB='single'\nC=\"open\nD=\"mixed'\nE=\"\"\nF=\"\nG= \" padded \" \nH=\"abcd\"\nI=a\"b\"\n",
+       {{L"Q", L"A"}, {L"Q", L"B"}, {L"Q", L"C"}, {L"Q", L"D"}, {L"Q", L"E"}, {L"Q", L"F"}, {L"Q", L"G"},
+        {L"Q", L"H"}, {L"Q", L"I"}}},
+      {"odd lines",
+       "[K]\nNoEquals\nEmpty=\n;Comment=c\n=nameless\n[Broken\nAfter=1\n[Two]]\nT=2\n[Junk] trailing\nJ=3\n"
+       "Key=a=b\n",
+       {{L"K", L"NoEquals"}, {L"K", L"Empty"}, {L"K", L";Comment"}, {L"K", L"Comment"}, {L"K", L"[Broken"},
+        {L"K", L"After"}, {L"Two]", L"T"}, {L"Two", L"T"}, {L"Junk", L"J"}, {L"Junk", L"Key"}}},
+      {"keys before a section, no last line end", "Top=1\r\n[A]\r\nB=2",
+       {{L"", L"Top"}, {L"A", L"Top"}, {L"A", L"B"}}},
+      {"line ends and Ctrl-Z", "[L]\rCR=1\rLF=2\n\nCRLF=3\r\n\r\nZ=end\x1a\r\n\x1a",
+       {{L"L", L"CR"}, {L"L", L"LF"}, {L"L", L"CRLF"}, {L"L", L"Z"}}},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF[Sprache]\r\nText=Gr\xC3\xBC\xC3\x9F" "e\r\n[\xC3\x84rger]\r\n\xC3\x96l=1\r\n",
+       {{L"Sprache", L"Text"}, {L"SPRACHE", L"TEXT"}, {L"\u00c4rger", L"\u00d6l"}, {L"\u00e4rger", L"\u00f6l"}}},
+      {"UTF-16 little-endian", utf16(L"[Main]\r\nLabel=\u00dcn\u00efcode \u2713\r\n", false),
+       {{L"Main", L"Label"}, {L"main", L"LABEL"}}},
+      {"UTF-16 big-endian", utf16(L"[Main]\r\nLabel=\u00dcn\u00efcode \u2713\r\n", true), {{L"Main", L"Label"}}},
+      {"8-bit text", "[A]\r\nV=caf\xe9 cr\xe8me\r\n", {{L"A", L"V"}}},
+  };
+  testing::TempFolder tmp;
+  int fileNumber = 0;
+  for (const auto& f : fixtures) {
+    SCOPED_TRACE(f.name);
+    const std::wstring path = tmp.Write(L"f" + std::to_wstring(++fileNumber) + L".ini", f.bytes);
+    const IniFile file(path);
+    const IniFile file8(ToSystemCodePage(path));
+    bool anyValue = false;
+    for (const Query& q : f.queries) {
+      for (DWORD buffer : {kIniValueChars, DWORD(2), DWORD(4), DWORD(5), DWORD(6)}) {
+        SCOPED_TRACE(testing::ToUtf8(std::wstring(q.first) + L"/" + q.second + L" buffer " + std::to_wstring(buffer)));
+        const std::wstring expected = ReadIniString(path, q.first, q.second, buffer);
+        anyValue = anyValue || !expected.empty();
+        EXPECT_EQ(file.Read(q.first, q.second, buffer), expected);
+        EXPECT_EQ(file8.Read(q.first, q.second, buffer), expected);
+      }
+      wchar_t value[kIniValueChars] = L"old";
+      file.Read(q.first, q.second, value);
+      EXPECT_EQ(std::wstring(value), ReadIniString(path, q.first, q.second));
+    }
+    EXPECT_TRUE(anyValue) << "the fixture gave the system nothing to read";
+  }
+  // Nothing to read: an empty file, a missing one, no path.
+  const std::wstring empty = tmp.Write(L"empty.ini", "");
+  EXPECT_EQ(IniFile(empty).Read(L"S", L"K"), L"");
+  EXPECT_EQ(IniFile(tmp.File(L"missing.ini")).Read(L"S", L"K"), L"");
+  EXPECT_EQ(IniFile(std::wstring()).Read(L"windows", L"load"), L"");
+}
+
 TEST(IniString, PathsTheSystemCannotTakeReadAndWriteNothing) {
   testing::LogCapture log;
   // An empty path would make the system read and write win.ini.
@@ -88,6 +160,7 @@ TEST(IniString, PathsTheSystemCannotTakeReadAndWriteNothing) {
   EXPECT_FALSE(WriteIniString(std::wstring(), L"S", L"K", L"v"));
   // An 8-bit path of 256 characters or more does not fit the system's buffer.
   EXPECT_EQ(ReadIniString(std::string(300, 'c'), L"S", L"K"), L"");
+  EXPECT_EQ(IniFile(std::string(300, 'c')).Read(L"S", L"K"), L"");
   EXPECT_FALSE(WriteIniString(std::string(300, 'c'), L"S", L"K", L"v"));
   EXPECT_TRUE(log.Contains(L"path too long for a settings file"));
 }

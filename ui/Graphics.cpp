@@ -6,6 +6,8 @@
 #include <cwctype>
 #include <list>
 #include <mutex>
+#include <thread>
+#include <atomic>
 
 #include "ui/Bmp.h"
 #include "ui/Png.h"
@@ -303,11 +305,74 @@ PictureCache& Pictures() {
 }  // namespace
 }  // namespace vel
 
-void TPicture::LoadFromFile(const std::wstring& path) {
+namespace vel {
+namespace {
+
+// The lower-case extension of a file name, without its dot.
+std::wstring ExtensionOf(const std::wstring& path) {
   size_t dot = path.find_last_of(L'.');
   size_t slash = path.find_last_of(L"\\/");
   std::wstring ext = (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) ? L"" : path.substr(dot + 1);
   for (auto& c : ext) c = (wchar_t)std::towlower(c);
+  return ext;
+}
+
+// Reads and decodes a .png or .bmp file (by `ext`) and keeps it in the cache
+// when its key could be taken; the failures raise as LoadFromFile's do.
+std::shared_ptr<TGraphic> DecodePictureFile(const std::wstring& path, const std::wstring& ext) {
+  PictureCache::Key key;
+  const bool cacheable = PictureCache::KeyOf(path, key);
+  if (cacheable) {
+    if (std::shared_ptr<TGraphic> known = Pictures().Find(key)) return known;
+  }
+  std::string bytes = ReadWholeFile(path);
+  std::shared_ptr<TGraphic> graphic;
+  try {
+    if (ext == L"png") {
+      graphic = std::make_shared<TPngImage>(DecodePng(bytes.data(), bytes.size()));
+    } else {
+      graphic = std::make_shared<TBitmap>(DecodeBmp(bytes.data(), bytes.size()));
+    }
+  } catch (const ImageFormatError& e) {
+    throw EInvalidGraphic(L"Picture \"" + path + L"\" is not valid: " + Widen(e.what()));
+  }
+  // Kept under the key read before the file: a file written in between is
+  // read again next time.
+  if (cacheable && key.size == bytes.size()) Pictures().Keep(key, graphic);
+  return graphic;
+}
+
+}  // namespace
+
+void PrefetchPictures(const std::vector<std::wstring>& paths) {
+  std::vector<std::wstring> work;
+  for (const std::wstring& path : paths) {
+    const std::wstring ext = ExtensionOf(path);
+    if ((ext == L"png" || ext == L"bmp") && std::find(work.begin(), work.end(), path) == work.end())
+      work.push_back(path);
+  }
+  const unsigned threads = std::min<unsigned>({4u, std::max(1u, std::thread::hardware_concurrency()),
+                                               unsigned((work.size() + 7) / 8)});
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    for (size_t i; (i = next++) < work.size();) {
+      try {
+        DecodePictureFile(work[i], ExtensionOf(work[i]));
+      } catch (...) {
+        // Left to LoadFromFile, which raises it where it always did.
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
+}
+
+}  // namespace vel
+
+void TPicture::LoadFromFile(const std::wstring& path) {
+  const std::wstring ext = vel::ExtensionOf(path);
   if (ext == L"ico") {
     auto icon = std::make_shared<TIcon>();
     icon->LoadFromFile(path);
@@ -315,29 +380,7 @@ void TPicture::LoadFromFile(const std::wstring& path) {
     return;
   }
   if (ext != L"bmp" && ext != L"png") throw EInvalidGraphic(L"Unknown picture file extension (." + ext + L")");
-  vel::PictureCache::Key key;
-  const bool cacheable = vel::PictureCache::KeyOf(path, key);
-  if (cacheable) {
-    if (std::shared_ptr<TGraphic> known = vel::Pictures().Find(key)) {
-      Set(std::move(known));
-      return;
-    }
-  }
-  std::string bytes = vel::ReadWholeFile(path);
-  std::shared_ptr<TGraphic> graphic;
-  try {
-    if (ext == L"png") {
-      graphic = std::make_shared<TPngImage>(vel::DecodePng(bytes.data(), bytes.size()));
-    } else {
-      graphic = std::make_shared<TBitmap>(vel::DecodeBmp(bytes.data(), bytes.size()));
-    }
-  } catch (const vel::ImageFormatError& e) {
-    throw EInvalidGraphic(L"Picture \"" + path + L"\" is not valid: " + vel::Widen(e.what()));
-  }
-  // Kept under the key read before the file: a file written in between is
-  // read again next time.
-  if (cacheable && key.size == bytes.size()) vel::Pictures().Keep(key, graphic);
-  Set(std::move(graphic));
+  Set(vel::DecodePictureFile(path, ext));
 }
 
 void TPicture::LoadFromResourceName(HINSTANCE instance, const std::wstring& name) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "ui/Classes.h"
 #include "ui/RgbaImage.h"
@@ -212,4 +213,9 @@ class TPicture {
 namespace vel {
 // Decodes picture bytes (PNG or BMP by signature); failures raise EInvalidGraphic.
 std::shared_ptr<TGraphic> DecodeGraphic(const std::string& bytes);
+// Reads and decodes the .png and .bmp files of `paths` on a few threads into
+// the cache that TPicture::LoadFromFile takes them from, and returns when all
+// are done. A file that cannot be read or decoded is passed over here: its
+// LoadFromFile reads it again and raises as it does without this.
+void PrefetchPictures(const std::vector<std::wstring>& paths);
 } // namespace vel

@@ -348,3 +348,48 @@ TEST(PictureLoading, DecodedPicturesAreKeptUntilTheFileChanges) {
   third.LoadFromFile(path);
   EXPECT_NE(before, third.Graphic());
 }
+
+// Pictures decoded ahead, together, are the ones the controls then load; the
+// files that fail are left to the load, which raises as it does without that.
+TEST(PictureLoading, PicturesDecodedAheadServeTheLoadsAndFailuresStayTheLoads) {
+  vel::testing::TempFolder temp;
+  std::vector<std::wstring> good;
+  for (int i = 1; i <= 20; ++i) {  // enough for several threads
+    std::vector<uint8_t> rgba(size_t(i) * 3 * 4, uint8_t(10 * i));
+    good.push_back(temp.Write(L"p" + std::to_wstring(i) + L".png", vel::testing::EncodeRgbaPng(i, 3, rgba)));
+  }
+  std::string broken = vel::testing::EncodeRgbaPng(4, 4, std::vector<uint8_t>(64, 1));
+  broken.resize(broken.size() - 20);
+  const std::wstring bad = temp.Write(L"bad.png", broken);
+  const std::wstring missing = temp.File(L"missing.png");
+  const std::wstring text = temp.Write(L"notes.txt", "hello");
+
+  std::vector<std::wstring> all = good;
+  all.insert(all.end(), {bad, missing, text, good[0]});
+  vel::PrefetchPictures(all);
+
+  // Spoil each good file on disk, keeping its size and time: only a picture
+  // decoded ahead still loads.
+  for (const std::wstring& path : good) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+    temp.Write(path.substr(temp.Path().size()), std::string(data.nFileSizeLow, 'x'));
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SetFileTime(file, nullptr, nullptr, &data.ftLastWriteTime);
+    CloseHandle(file);
+  }
+  for (size_t i = 0; i < good.size(); ++i) {
+    TPicture a, b;
+    a.LoadFromFile(good[i]);
+    b.LoadFromFile(good[i]);
+    EXPECT_EQ(int(i) + 1, a.Width());
+    EXPECT_EQ(a.Graphic(), b.Graphic());
+  }
+  TPicture picture;
+  EXPECT_THROW(picture.LoadFromFile(bad), EInvalidGraphic);
+  EXPECT_THROW(picture.LoadFromFile(missing), EFOpenError);
+  EXPECT_THROW(picture.LoadFromFile(text), EInvalidGraphic);
+  EXPECT_EQ(nullptr, picture.Graphic());
+  vel::PrefetchPictures({});  // nothing to do
+}

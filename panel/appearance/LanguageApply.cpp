@@ -1,5 +1,6 @@
 #include "panel/appearance/LanguageApply.h"
 
+#include <climits>
 #include <cmath>
 #include <cwchar>
 #include <string>
@@ -10,88 +11,90 @@ namespace vel::panel {
 
 namespace {
 
+using State = LanguageApplyState;
+constexpr int kOn = INT_MIN;  // downWhen: any value but 0
+
 struct LabelBinding {
   int record;
   const wchar_t* control;
-  // The label shows its down colour while this holds (nullptr: always up).
-  bool (*down)(const LanguageApplyState&);
+  // The label shows its down colour while this member of the state holds
+  // `downWhen` (kOn: is not 0); without a member it stays up.
+  int State::*state = nullptr;
+  int downWhen = kOn;
 };
-
-#define DOWN(expr) [](const LanguageApplyState& s) { return bool(expr); }
 
 // Step 1: the frame's labels and the page tabs.
 const LabelBinding kTabs[] = {
-    {0, L"Menu1Label", nullptr},
-    {1, L"Menu2Label", nullptr},
-    {2, L"Menu3Label", nullptr},
-    {3, L"PageEQLabel", DOWN(s.currentPage == 1)},
-    {4, L"Page3DLabel", DOWN(s.currentPage == 5)},
-    {5, L"PageEffectLabel", DOWN(s.currentPage == 2)},
-    {6, L"PageMicLabel", DOWN(s.currentPage == 3)},
-    {7, L"PageVirtual7p1Label", DOWN(s.currentPage == 4)},
-    {8, L"PageLEDLabel", DOWN(s.currentPage == 6)},
+    {0, L"Menu1Label"},
+    {1, L"Menu2Label"},
+    {2, L"Menu3Label"},
+    {3, L"PageEQLabel", &State::currentPage, 1},
+    {4, L"Page3DLabel", &State::currentPage, 5},
+    {5, L"PageEffectLabel", &State::currentPage, 2},
+    {6, L"PageMicLabel", &State::currentPage, 3},
+    {7, L"PageVirtual7p1Label", &State::currentPage, 4},
+    {8, L"PageLEDLabel", &State::currentPage, 6},
 };
 
 // Steps 5 to 9: the labels after the device state and SXLabel, in order.
 const LabelBinding kLabels[] = {
-    {12, L"SyncLabel", nullptr},
-    {13, L"SettingLabel", nullptr},
-    {15, L"FeaturesLabel", nullptr},
-    {16, L"CompanyNameLabel", nullptr},
-    {17, L"DeviceInLabel", nullptr},
-    {18, L"DeviceOutLabel", nullptr},
-    {19, L"EQEQENLabel", DOWN(s.eqEnable != 0)},
-    {20, L"EQ3DENLabel", DOWN(s.threeDEnable != 0)},
-    {21, L"EQResetLabel", nullptr},
-    {22, L"EQS1Label", DOWN(s.eqPreset == 1)},
-    {23, L"EQS2Label", DOWN(s.eqPreset == 2)},
-    {24, L"EQS3Label", DOWN(s.eqPreset == 3)},
-    {25, L"EQS4Label", DOWN(s.eqPreset == 4)},
-    {26, L"EQ60HzLabel", nullptr},
-    {27, L"EQ300HzLabel", nullptr},
-    {28, L"EQ1200HzLabel", nullptr},
-    {29, L"EQ3600HzLabel", nullptr},
-    {30, L"EQ12000HzLabel", nullptr},
-    {31, L"D33DENLabel", DOWN(s.threeDEnable != 0)},
-    {32, L"D3FBMLabel", DOWN(s.fbm != 0)},
-    {33, L"D3ResetLabel", nullptr},
-    {34, L"D3LChannelLabel", nullptr},
-    {35, L"D3RChannelLabel", nullptr},
-    {36, L"D3ConnectLabel", nullptr},
-    {37, L"EffectNonLabel", DOWN(s.currentEffect == 1)},
-    {38, L"EffectTheaterLabel", DOWN(s.currentEffect == 2)},
-    {39, L"EffectBathroomLabel", DOWN(s.currentEffect == 3)},
-    {40, L"EffectLivingroomLabel", DOWN(s.currentEffect == 4)},
-    {41, L"EffectStoneGalleryLabel", DOWN(s.currentEffect == 5)},
-    {42, L"MicBoostLabel", DOWN(s.micBoost != 0)},
-    {43, L"MicMuteLabel", DOWN(s.micMute != 0)},
-    {46, L"MicMonitorLabel", DOWN(s.micMonitor != 0)},
-    {44, L"MicGainLabel", nullptr},
-    {45, L"MicValueLabel", nullptr},
+    {12, L"SyncLabel"},
+    {13, L"SettingLabel"},
+    {15, L"FeaturesLabel"},
+    {16, L"CompanyNameLabel"},
+    {17, L"DeviceInLabel"},
+    {18, L"DeviceOutLabel"},
+    {19, L"EQEQENLabel", &State::eqEnable},
+    {20, L"EQ3DENLabel", &State::threeDEnable},
+    {21, L"EQResetLabel"},
+    {22, L"EQS1Label", &State::eqPreset, 1},
+    {23, L"EQS2Label", &State::eqPreset, 2},
+    {24, L"EQS3Label", &State::eqPreset, 3},
+    {25, L"EQS4Label", &State::eqPreset, 4},
+    {26, L"EQ60HzLabel"},
+    {27, L"EQ300HzLabel"},
+    {28, L"EQ1200HzLabel"},
+    {29, L"EQ3600HzLabel"},
+    {30, L"EQ12000HzLabel"},
+    {31, L"D33DENLabel", &State::threeDEnable},
+    {32, L"D3FBMLabel", &State::fbm},
+    {33, L"D3ResetLabel"},
+    {34, L"D3LChannelLabel"},
+    {35, L"D3RChannelLabel"},
+    {36, L"D3ConnectLabel"},
+    {37, L"EffectNonLabel", &State::currentEffect, 1},
+    {38, L"EffectTheaterLabel", &State::currentEffect, 2},
+    {39, L"EffectBathroomLabel", &State::currentEffect, 3},
+    {40, L"EffectLivingroomLabel", &State::currentEffect, 4},
+    {41, L"EffectStoneGalleryLabel", &State::currentEffect, 5},
+    {42, L"MicBoostLabel", &State::micBoost},
+    {43, L"MicMuteLabel", &State::micMute},
+    {46, L"MicMonitorLabel", &State::micMonitor},
+    {44, L"MicGainLabel"},
+    {45, L"MicValueLabel"},
     // (MicValueLabel's text is replaced right after this entry.)
-    {47, L"VirtualENLabel", DOWN(s.sevenEnable != 0)},
-    {48, L"VirtualClockwiseLabel", DOWN(s.clockwise != 0)},
-    {49, L"VirtualCounterclockwiseLabel", DOWN(s.counterclockwise != 0)},
-    {51, L"VirtualEnlargeLabel", DOWN(s.enlarge != 0)},
-    {50, L"VirtualNarrowLabel", DOWN(s.narrow != 0)},
-    {52, L"VirtualResetLabel", nullptr},
-    {57, L"ColorBreatheLabel", nullptr},
-    {58, L"ColorRainbowLabel", nullptr},
-    {56, L"ColorPulsatingLabel", nullptr},
-    {59, L"ColorSelectLabel", nullptr},
-    {60, L"ColorEffectLabel", nullptr},
-    {61, L"ColorLEDOffLabel", nullptr},
-    {62, L"ColorSingleLabel", nullptr},
-    {63, L"ColorSlowLabel", nullptr},
-    {64, L"ColorFastLabel", nullptr},
+    {47, L"VirtualENLabel", &State::sevenEnable},
+    {48, L"VirtualClockwiseLabel", &State::clockwise},
+    {49, L"VirtualCounterclockwiseLabel", &State::counterclockwise},
+    {51, L"VirtualEnlargeLabel", &State::enlarge},
+    {50, L"VirtualNarrowLabel", &State::narrow},
+    {52, L"VirtualResetLabel"},
+    {57, L"ColorBreatheLabel"},
+    {58, L"ColorRainbowLabel"},
+    {56, L"ColorPulsatingLabel"},
+    {59, L"ColorSelectLabel"},
+    {60, L"ColorEffectLabel"},
+    {61, L"ColorLEDOffLabel"},
+    {62, L"ColorSingleLabel"},
+    {63, L"ColorSlowLabel"},
+    {64, L"ColorFastLabel"},
 };
-
-#undef DOWN
 
 TControl* Apply(LabelTextRecord* records, const LabelBinding& b, const LanguageApplyState& state,
                 const LanguageApplyTarget& target) {
   TControl* control = target.control(b.control);
-  if (control) target.apply(records[b.record], control, (b.down && b.down(state)) ? 0 : 1);
+  const bool down = b.state && (b.downWhen == kOn ? state.*b.state != 0 : state.*b.state == b.downWhen);
+  if (control) target.apply(records[b.record], control, down ? 0 : 1);
   return control;
 }
 

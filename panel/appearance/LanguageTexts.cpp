@@ -158,9 +158,9 @@ std::string LanguageFilePath(const std::string& exeDir, const std::wstring& lang
 namespace {
 
 // Field 0 of a GlobalFont value as a strict number, or -1 when it is empty.
-INT32 GlobalNumber(const std::string& path, const wchar_t* key) {
+INT32 GlobalNumber(const IniFile& ini, const wchar_t* key) {
   LanguageFieldSlot fields[kLanguageFieldSlots];
-  int count = SplitFields(ReadIniString(path, L"GlobalFont", key), fields, kLanguageFieldSlots);
+  int count = SplitFields(ini.Read(L"GlobalFont", key), fields, kLanguageFieldSlots);
   if (count == 0 || fields[0][0] == L'\0') return -1;
   return StrToInt(fields[0]);
 }
@@ -187,15 +187,16 @@ void ReadLanguageFile(const std::string& path, int oldVersion, const LabelTextRe
       std::wmemcpy(texts.records[i].text, keptTexts[i].text, std::size(texts.records[i].text));
   texts.global = GlobalFontValues{};
 
-  KeyStep(L"GlobalFont", L"ColorUp", [&] { texts.global.colorUp = GlobalNumber(path, L"ColorUp"); });
-  KeyStep(L"GlobalFont", L"ColorDown", [&] { texts.global.colorDown = GlobalNumber(path, L"ColorDown"); });
-  std::wstring font = ReadIniString(path, L"GlobalFont", L"Font");
-  CopyBounded(texts.global.font, font);
-  KeyStep(L"GlobalFont", L"FontSize", [&] { texts.global.fontSize = GlobalNumber(path, L"FontSize"); });
+  const IniFile ini(path);  // read once for all of its keys
+
+  KeyStep(L"GlobalFont", L"ColorUp", [&] { texts.global.colorUp = GlobalNumber(ini, L"ColorUp"); });
+  KeyStep(L"GlobalFont", L"ColorDown", [&] { texts.global.colorDown = GlobalNumber(ini, L"ColorDown"); });
+  CopyBounded(texts.global.font, ini.Read(L"GlobalFont", L"Font"));
+  KeyStep(L"GlobalFont", L"FontSize", [&] { texts.global.fontSize = GlobalNumber(ini, L"FontSize"); });
 
   LanguageFieldSlot fields[kLanguageFieldSlots];
   for (const LanguageKey& key : kLanguageKeys) {
-    int count = SplitFields(ReadIniString(path, key.section, key.key), fields, kLanguageFieldSlots);
+    int count = SplitFields(ini.Read(key.section, key.key), fields, kLanguageFieldSlots);
     KeyStep(key.section, key.key, [&] {
       ParseTextRecord(texts.records[key.record], fields, count, LanguageSectionPage(key.section), oldVersion,
                       keptTexts != nullptr);

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
+#include <vector>
 
 #include "support/LogSink.h"
+#include "ui/StdCtrls.h"
 
 namespace vel::panel {
 
@@ -175,40 +177,59 @@ int RecordOf(const SkinControlRecord& c, const SkinViewState& state) {
   return two ? TwoStateRecord(*two, state) : 0;
 }
 
-void ApplyList(TComponent& owner, SkinImageRecord* records, const SkinControlRecord* list, size_t count,
-               const SkinViewState& state, const std::wstring& folder) {
-  for (size_t i = 0; i < count; ++i) {
-    if (list[i].record == kMicProgressRecord) {
-      records[kMicProgressRecord].width = 0;
-      records[kMicProgressRecord].hasWidth = true;
+// One picture control and the record it shows.
+struct ImageStep {
+  int record;
+  const wchar_t* control;
+};
+
+void AddList(std::vector<ImageStep>& steps, const SkinControlRecord* list, size_t count, const SkinViewState& state) {
+  for (size_t i = 0; i < count; ++i) steps.push_back({RecordOf(list[i], state), list[i].control});
+}
+
+// The controls of a skin application in their order, with their records.
+std::vector<ImageStep> SkinImageSteps(const SkinViewState& state) {
+  std::vector<ImageStep> steps;
+  AddList(steps, kFrameControls, kFrameControlCount, state);
+  AddList(steps, kEQControls, kEQControlCount, state);
+  AddList(steps, k3DControlsBeforeLinks, k3DControlsBeforeLinksCount, state);
+  steps.push_back({D3AlphaRecordFor(state.alphaPicture), L"D3AlphaImage"});
+  steps.push_back({D3BetaRecordFor(state.betaPicture), L"D3BetaImage"});
+  AddList(steps, k3DControlsAfterLinks, k3DControlsAfterLinksCount, state);
+  AddList(steps, kEffectControls, kEffectControlCount, state);
+  if (state.currentEffect >= 1 && state.currentEffect <= 5)
+    steps.push_back({104 + state.currentEffect, L"EffectPicImage"});
+  AddList(steps, kMicControls, kMicControlCount, state);
+  AddList(steps, kVirtualControls, kVirtualControlCount, state);
+  for (const SkinPageTab& tab : kSkinPageTabs) {
+    const TwoStateControl* two = FindTwoStateControl(tab.tab);
+    if (state.currentPage == tab.page) {
+      steps.push_back({two->selected, tab.tab});
+      steps.push_back({tab.leftRecord, L"MainLeftImage"});
+    } else {
+      steps.push_back({two->normal, tab.tab});
     }
-    ApplyImageRecordTo(records[RecordOf(list[i], state)], FindImage(owner, list[i].control), folder);
   }
+  return steps;
 }
 
 }  // namespace
 
 void ApplySkinImages(TComponent& owner, SkinImageRecord* records, const SkinViewState& state,
                      const std::wstring& folder) {
-  ApplyList(owner, records, kFrameControls, kFrameControlCount, state, folder);
-  ApplyList(owner, records, kEQControls, kEQControlCount, state, folder);
-  ApplyList(owner, records, k3DControlsBeforeLinks, k3DControlsBeforeLinksCount, state, folder);
-  ApplyImageRecordTo(records[D3AlphaRecordFor(state.alphaPicture)], FindImage(owner, L"D3AlphaImage"), folder);
-  ApplyImageRecordTo(records[D3BetaRecordFor(state.betaPicture)], FindImage(owner, L"D3BetaImage"), folder);
-  ApplyList(owner, records, k3DControlsAfterLinks, k3DControlsAfterLinksCount, state, folder);
-  ApplyList(owner, records, kEffectControls, kEffectControlCount, state, folder);
-  if (state.currentEffect >= 1 && state.currentEffect <= 5)
-    ApplyImageRecordTo(records[104 + state.currentEffect], FindImage(owner, L"EffectPicImage"), folder);
-  ApplyList(owner, records, kMicControls, kMicControlCount, state, folder);
-  ApplyList(owner, records, kVirtualControls, kVirtualControlCount, state, folder);
-  for (const SkinPageTab& tab : kSkinPageTabs) {
-    const TwoStateControl* two = FindTwoStateControl(tab.tab);
-    if (state.currentPage == tab.page) {
-      ApplyImageRecordTo(records[two->selected], FindImage(owner, tab.tab), folder);
-      ApplyImageRecordTo(records[tab.leftRecord], FindImage(owner, L"MainLeftImage"), folder);
-    } else {
-      ApplyImageRecordTo(records[two->normal], FindImage(owner, tab.tab), folder);
+  const std::vector<ImageStep> steps = SkinImageSteps(state);
+  // The pictures are decoded together first; the controls then take them in
+  // their order, and a bad picture raises at its control as before.
+  std::vector<std::wstring> files;
+  for (const ImageStep& step : steps)
+    if (records[step.record].file[0]) files.push_back(folder + records[step.record].file);
+  vel::PrefetchPictures(files);
+  for (const ImageStep& step : steps) {
+    if (step.record == kMicProgressRecord) {
+      records[kMicProgressRecord].width = 0;
+      records[kMicProgressRecord].hasWidth = true;
     }
+    ApplyImageRecordTo(records[step.record], FindImage(owner, step.control), folder);
   }
 }
 
@@ -234,6 +255,13 @@ int ScaledFontSize(int size, double factor) {
 void ApplyLabelTextRecordTo(LabelTextRecord& record, TControl* control, int up, const GlobalLabelLook& global,
                             double fontFactor) {
   if (!control) return;
+  // A label fits itself to its text at every change of text or font; it is
+  // fitted once, to the record's text and font, before the record's bounds.
+  // (A centred label keeps its place through each fitting, so it is left
+  // to fit at each change.)
+  auto* label = dynamic_cast<TLabel*>(control);
+  const bool fitOnce = label && !label->Loading() && (label->Alignment != taCenter || label->WordWrap);
+  if (fitOnce) label->SetLoading(true);
   const bool hasText = record.text[0] && std::wcsncmp(record.text, L"(null)", 128) != 0;
   if (hasText) {
     control->Visible = true;
@@ -254,6 +282,10 @@ void ApplyLabelTextRecordTo(LabelTextRecord& record, TControl* control, int up, 
   else if (!global.font.empty()) control->Font->Name = global.font;
   int size = record.hasFontSize ? record.fontSize : global.fontSize;
   if (record.hasFontSize || global.fontSize != -1) control->Font->Size = ScaledFontSize(size, fontFactor);
+  if (fitOnce) {
+    label->SetLoading(false);
+    label->AdjustSize();
+  }
   if (record.hasLeft) control->Left = record.left;
   if (record.hasTop) control->Top = record.top;
   if (record.hasWidth) control->Width = record.width;

@@ -222,5 +222,61 @@ TEST(LabelLook, RecordGlobalsAndNull) {
   EXPECT_EQ(label->Caption.Get(), L"Music");
 }
 
+// A label applied a record ends as one that fitted itself at each change of
+// text and font and then took the record's bounds: in every alignment, with
+// and without bounds in the record.
+TEST(LabelLook, FitsToTheRecordsTextAndFontBeforeItsBounds) {
+  const struct {
+    TAlignment alignment;
+    bool wordWrap;
+    bool bounds;
+  } cases[] = {{taLeftJustify, false, false}, {taRightJustify, false, false}, {taCenter, false, false},
+               {taLeftJustify, true, false},  {taRightJustify, false, true},  {taLeftJustify, false, true}};
+  TForm* form = New<TForm>(nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.alignment) * 10 + c.wordWrap + 100 * c.bounds);
+    auto make = [&] {
+      auto* label = new TLabel(form);
+      label->Parent = form;
+      label->SetBounds(40, 10, 60, 17);
+      label->WordWrap = c.wordWrap;
+      label->Alignment = c.alignment;
+      label->Caption = L"x";
+      return label;
+    };
+    LabelTextRecord r{};
+    wcscpy(r.text, L"A much longer caption");
+    r.fontSize = 14;
+    r.hasFontSize = 1;
+    r.colorUp = 0x0000FF;
+    r.hasColorUp = 1;
+    wcscpy(r.font, L"Arial");
+    r.hasFont = 1;
+    if (c.bounds) {
+      r.top = 30, r.hasTop = 1;
+      r.width = 90, r.hasWidth = 1;
+    }
+    TLabel* applied = make();
+    ApplyLabelTextRecordTo(r, applied, 1, GlobalLabelLook{}, 1.0);
+
+    TLabel* stepwise = make();
+    stepwise->Caption = L"A much longer caption";
+    stepwise->Font->Color = 0x0000FF;
+    stepwise->Font->Name = L"Arial";
+    stepwise->Font->Size = 14;
+    if (c.bounds) {
+      stepwise->Top = 30;
+      stepwise->Width = 90;
+    }
+    EXPECT_EQ(applied->Left.Get(), stepwise->Left.Get());
+    EXPECT_EQ(applied->Top.Get(), stepwise->Top.Get());
+    EXPECT_EQ(applied->Width.Get(), stepwise->Width.Get());
+    EXPECT_EQ(applied->Height.Get(), stepwise->Height.Get());
+    EXPECT_GT(applied->Height.Get(), 17) << "not fitted to the larger font";
+    EXPECT_FALSE(applied->Loading());
+  }
+  form->Free();
+}
+
 }  // namespace
 }  // namespace vel::panel

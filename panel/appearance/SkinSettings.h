@@ -31,8 +31,8 @@ struct SkinKeyDef {
   const wchar_t* section;
   const wchar_t* key;
   SkinKeyKind kind;
-  int record;       // Image: record number; Swatch: swatch number 0..8
-  int sectionPage;  // the page handed to ParseImageRecord
+  int record = -1;      // Image: record number; Swatch: swatch number 0..8
+  int sectionPage = 0;  // the page handed to ParseImageRecord
 };
 
 // Every key the loader reads, in read order.

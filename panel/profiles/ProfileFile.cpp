@@ -121,10 +121,11 @@ ProfileCheck ProfileCheck::Of(const std::string& path, const wchar_t* section, b
     if (log) vel::LogFormat(L"profile %s: not found\n", widePath.c_str());
     return check;
   }
+  const IniFile ini(path);  // read once for all of its keys
   for (const ProfileKey& key : ProfileKeys()) {
     if (section && std::wcscmp(section, key.section) != 0) continue;
     wchar_t value[kIniValueChars];
-    ReadIniString(path, key.section, key.key, value);
+    ini.Read(key.section, key.key, value);
     if (!value[0] && key.use != Use::Required) continue;
     Accepted accepted;
     std::wstring why;

@@ -111,6 +111,7 @@ void TApplication::ShowApplicationWindow() {
 }
 
 bool TApplication::ProcessMessage() {
+  InvalidationBatch::PaintInvalidated();  // the last handler's changes, before the queue is asked again
   MSG msg;
   if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
   if (msg.message == WM_QUIT) {

@@ -196,6 +196,9 @@ struct PendingInvalidation {
 
 thread_local int t_batchDepth = 0;
 thread_local std::vector<PendingInvalidation>* t_pending = nullptr;
+// Our windows the flushes invalidated, to be painted at the next turn of the
+// message loop.
+thread_local std::vector<HWND>* t_toPaint = nullptr;
 
 // Adds a place to the gathered ones, unless one of them holds it already.
 // Places are not widened to a common rectangle: the flush hands a window's
@@ -229,10 +232,9 @@ void InvalidationBatch::Flush() {
   for (size_t i = 0; i < pending.size(); ++i) {
     const HWND window = pending[i].window;
     if (!window) continue;
-    HRGN region = nullptr;
+    HRGN region = ::CreateRectRgnIndirect(&pending[i].rect);
     for (size_t j = i + 1; j < pending.size(); ++j) {
       if (pending[j].window != window) continue;
-      if (!region) region = ::CreateRectRgnIndirect(&pending[i].rect);
       HRGN more = region ? ::CreateRectRgnIndirect(&pending[j].rect) : nullptr;
       if (more) {
         ::CombineRgn(region, region, more, RGN_OR);
@@ -242,13 +244,27 @@ void InvalidationBatch::Flush() {
       }
       pending[j].window = nullptr;
     }
-    if (region) {
-      ::InvalidateRgn(window, region, FALSE);
-      ::DeleteObject(region);
-    } else {
+    if (!region) {
       ::InvalidateRect(window, &pending[i].rect, FALSE);
+      continue;
+    }
+    ::InvalidateRgn(window, region, FALSE);
+    TWinControl* control = ControlsByWindow().Find(window);
+    if (control && control->TakeInvalidated(region)) {
+      if (!t_toPaint) t_toPaint = new std::vector<HWND>;  // one per thread, kept
+      if (std::find(t_toPaint->begin(), t_toPaint->end(), window) == t_toPaint->end()) t_toPaint->push_back(window);
+    } else {
+      ::DeleteObject(region);
     }
   }
+}
+
+void InvalidationBatch::PaintInvalidated() {
+  if (!t_toPaint || t_toPaint->empty()) return;
+  std::vector<HWND> windows;
+  windows.swap(*t_toPaint);
+  for (HWND window : windows)
+    if (TWinControl* control = ControlsByWindow().Find(window)) control->PaintInvalidated();
 }
 
 void TControl::InvalidateRect(const RECT& r) {
@@ -567,7 +583,62 @@ HDC TWinControl::BackBuffer(HDC windowDC, int width, int height) {
   return backDC_;
 }
 
+bool TWinControl::TakeInvalidated(HRGN region) {
+  if (defaultProc_ || !handle_) return false;  // a system class paints itself
+  if (!invalidated_) {
+    invalidated_ = region;
+    return true;
+  }
+  CombineRgn(invalidated_, invalidated_, region, RGN_OR);
+  DeleteObject(region);
+  return true;
+}
+
+void TWinControl::PaintArea(HDC dc, const RECT& box, HRGN region) {
+  const RECT client = ClientRect();
+  HDC mem = nullptr;
+  if (doubleBuffered_ && !painting_ && client.right > 0 && client.bottom > 0)
+    mem = BackBuffer(dc, client.right, client.bottom);
+  const int savedWindow = region ? SaveDC(dc) : 0;
+  if (region) SelectClipRgn(dc, region);
+  if (mem) {
+    painting_ = true;
+    const int saved = SaveDC(mem);
+    if (region) SelectClipRgn(mem, region);
+    IntersectClipRect(mem, box.left, box.top, box.right, box.bottom);
+    vel::Guarded([&] { PaintWindow(mem, box); });
+    RestoreDC(mem, saved);
+    painting_ = false;
+    BitBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, mem, box.left, box.top, SRCCOPY);
+  } else {
+    PaintWindow(dc, box);
+  }
+  if (region) RestoreDC(dc, savedWindow);
+}
+
+void TWinControl::PaintInvalidated() {
+  HRGN region = invalidated_;
+  invalidated_ = nullptr;
+  if (!region) return;
+  // Painted here through the window's DC, the places skip the paint message's
+  // own round trips to the window system (fetching it, the update and visible
+  // regions, the caret); what is left invalid comes as WM_PAINT as before.
+  RECT box;
+  if (handle_ && !painting_ && IsWindowVisible(handle_) && GetRgnBox(region, &box) > NULLREGION) {
+    if (HDC dc = GetDC(handle_)) {
+      vel::Guarded([&] { PaintArea(dc, box, region); });
+      ReleaseDC(handle_, dc);
+      ValidateRgn(handle_, region);
+    }
+  }
+  DeleteObject(region);
+}
+
 void TWinControl::ReleaseBackBuffer() {
+  if (invalidated_) {
+    DeleteObject(invalidated_);
+    invalidated_ = nullptr;
+  }
   if (!backDC_) return;
   SelectObject(backDC_, backOldBitmap_);
   DeleteObject(backBitmap_);
@@ -708,22 +779,11 @@ void TWinControl::Dispatch(TMessage& m) {
       if (ownClass) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(handle_, &ps);
-        RECT client = ClientRect();
-        HDC mem = nullptr;
-        if (doubleBuffered_ && !painting_ && client.right > 0 && client.bottom > 0)
-          mem = BackBuffer(dc, client.right, client.bottom);
-        if (mem) {
-          painting_ = true;
-          const int saved = SaveDC(mem);
-          IntersectClipRect(mem, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
-          vel::Guarded([&] { PaintWindow(mem, ps.rcPaint); });
-          RestoreDC(mem, saved);
-          painting_ = false;
-          BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-                 ps.rcPaint.bottom - ps.rcPaint.top, mem, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-        } else {
-          PaintWindow(dc, ps.rcPaint);
+        if (invalidated_) {  // painted now with the rest of the update region
+          DeleteObject(invalidated_);
+          invalidated_ = nullptr;
         }
+        PaintArea(dc, ps.rcPaint, nullptr);
         EndPaint(handle_, &ps);
         m.Result = 0;
         return;

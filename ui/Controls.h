@@ -47,6 +47,10 @@ class InvalidationBatch {
   InvalidationBatch& operator=(const InvalidationBatch&) = delete;
   // Hands what is gathered so far to the window system.
   static void Flush();
+  // Paints at once what the flushes invalidated in our own windows, and
+  // validates it: the message loop calls it before it asks for the next
+  // message, so a handler's changes show without a WM_PAINT of their own.
+  static void PaintInvalidated();
 };
 
 // Notifications a parent window receives from a system control of ours
@@ -257,6 +261,7 @@ class TWinControl : public TControl {
 
  private:
   friend class TControl;
+  friend class InvalidationBatch;
   friend LRESULT CALLBACK VelControlWindowProc(HWND, UINT, WPARAM, LPARAM);
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
@@ -267,8 +272,16 @@ class TWinControl : public TControl {
   // (made anew only when the window grows); null when it cannot be made.
   HDC BackBuffer(HDC windowDC, int width, int height);
   void ReleaseBackBuffer();
+  // Paints `box` of the client area (only `region` of it when given) into the
+  // window's DC, through the back buffer when double buffered.
+  void PaintArea(HDC dc, const RECT& box, HRGN region);
+  // Keeps an invalidated region to paint at the next turn of the loop (owns
+  // it then); false for a window whose class paints itself.
+  bool TakeInvalidated(HRGN region);
+  void PaintInvalidated();
 
   std::vector<TControl*> controls_;
+  HRGN invalidated_ = nullptr;
   HDC backDC_ = nullptr;
   HBITMAP backBitmap_ = nullptr;
   HGDIOBJ backOldBitmap_ = nullptr;

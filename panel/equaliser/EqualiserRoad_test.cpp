@@ -329,6 +329,29 @@ TEST_F(EqualiserPaintTest, AfterAMoveTheWindowShowsWhatAFullRepaintShows) {
       ASSERT_EQ(at(moved, x, y), at(full, x, y)) << "at " << x << "," << y;
 }
 
+// A move's repaint is done by the loop's next turn itself: no WM_PAINT comes
+// for it, nothing is left invalid, and the slider shows at its new place.
+TEST_F(EqualiserPaintTest, AMoveIsPaintedWithoutAPaintMessage) {
+  Post(WM_LBUTTONDOWN, 45, 170);
+  Post(WM_MOUSEMOVE, 45, 175);  // a first move shows the switch's picture
+  int paintMessages = 0;
+  const auto formHook = Application->OnMessage;  // the window's own hook goes on seeing every message
+  Application->OnMessage = [&](MSG& msg, bool& handled) {
+    if (msg.message == WM_PAINT && msg.hwnd == form_->Handle) ++paintMessages;
+    if (formHook) formHook(msg, handled);
+  };
+  Post(WM_MOUSEMOVE, 45, 140);
+  Application->OnMessage = formHook;
+  EXPECT_EQ(paintMessages, 0);
+  EXPECT_FALSE(GetUpdateRect(form_->Handle, nullptr, FALSE)) << "a place is left to repaint";
+  const RECT area{30, 95, 60, 245};
+  const std::vector<COLORREF> shown = Shown(area);
+  auto at = [&](int x, int y) { return shown[size_t(y - area.top) * (area.right - area.left) + (x - area.left)]; };
+  EXPECT_EQ(at(37, 140), RGB(255, 0, 0)) << "the slider at its new place";
+  EXPECT_EQ(at(45, 175), RGB(128, 128, 128)) << "the bar shows where the slider was";
+  Post(WM_LBUTTONUP, 45, 140);
+}
+
 // Printed, not timed: per slider move, the panel's time from the posted mouse
 // move to the closed handle (the drag stores the preset right after the band
 // write has closed it), against writing the same reports straight to the

@@ -77,6 +77,7 @@ TAudioMainForm::TAudioMainForm(TComponent* owner) : TForm(owner) {
 }
 
 TAudioMainForm::~TAudioMainForm() {
+  FinishSkinPictureDecoding();
   // No LED worker outlives the members it reads.
   StopLEDWorkers();
   if (m_hLEDThread) {
@@ -272,6 +273,7 @@ void TAudioMainForm::RunStartupSteps() {
   CopyBounded(m_szResolutionFolder,
               ChooseResolutionFolder(env.screenArea(), m_strExeDir, m_Config.SkinFolderName, m_szSkin, CheckFileExists));
   UseChosenFolder({LanguageTree()}, L"Language.ini", L"language", m_szLanguage);
+  StartSkinPictureDecoding();
   // 9.
   LoadTrayIcon();
   // 10. Tray hint.

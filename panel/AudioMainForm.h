@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/DeviceRecordPacking.h"
@@ -130,6 +131,10 @@ class TAudioMainForm : public TForm {
   void LoadWindowRegion(const std::string& path);
   void LoadSkinSettings(const wchar_t* skin);
   void ApplySkin();
+  // The start's skin pictures are decoded beside the steps that come before
+  // the skin is applied; ApplySkin waits for them.
+  void StartSkinPictureDecoding();
+  void FinishSkinPictureDecoding();
   void ShowPage(int page);
   void ApplyImageRecord(const SkinImageRecord& record, TImage* control);
   void ApplyLabelTextRecord(LabelTextRecord& record, TControl* control, int up);
@@ -358,6 +363,7 @@ class TAudioMainForm : public TForm {
   int m_iLEDPageMode = 0;
   int m_iLEDFastRightSide = 0;
   HANDLE m_hLEDThread = nullptr;
+  std::thread m_skinPictureDecoding;
   BYTE m_byLEDAddress = 0;
   std::atomic<BYTE> m_byLEDZone{0};
   int m_iLEDCommandParam = 0;

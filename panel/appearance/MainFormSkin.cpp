@@ -7,12 +7,14 @@
 #include <cwchar>
 
 #include "panel/AudioMainForm.h"
+#include "support/ExceptionBarrier.h"
 #include "support/IniValues.h"
 #include "panel/appearance/PageVisibility.h"
 #include "panel/appearance/SkinApply.h"
 #include "panel/appearance/SkinSettings.h"
 #include "panel/appearance/WindowRegion.h"
 #include "support/LogSink.h"
+#include "ui/Graphics.h"
 #include "ui/SysUtils.h"
 
 namespace vel::panel {
@@ -111,8 +113,33 @@ void TAudioMainForm::ApplyImageRecord(const SkinImageRecord& record, TImage* con
   ApplyImageRecordTo(record, control, PictureFolder(*this));
 }
 
+void TAudioMainForm::StartSkinPictureDecoding() {
+  const std::wstring folder = PictureFolder(*this);
+  std::vector<std::wstring> files;
+  for (const wchar_t* pattern : {L"*.png", L"*.bmp"}) {
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + pattern).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) continue;
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(folder + found.cFileName);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  }
+  if (files.empty()) return;
+  try {
+    m_skinPictureDecoding = std::thread([files = std::move(files)] { vel::Guarded([&] { vel::PrefetchPictures(files); }); });
+  } catch (...) {
+    // No thread: ApplySkin decodes them itself.
+  }
+}
+
+void TAudioMainForm::FinishSkinPictureDecoding() {
+  if (m_skinPictureDecoding.joinable()) m_skinPictureDecoding.join();
+}
+
 void TAudioMainForm::ApplySkin() {
   JournalCall(L"ApplySkin()");
+  FinishSkinPictureDecoding();
   ApplySkinImages(*this, m_SkinImage, ViewStateOf(*this), PictureFolder(*this));
   ApplyLEDSkin();
   MatchBeeCheckBoxToSkin();

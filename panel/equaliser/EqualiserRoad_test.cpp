@@ -423,7 +423,7 @@ TEST_F(EqualiserRoadTest, DISABLED_Benchmark) {
     return v[v.size() / 2];
   };
   const double p = median(panelTimes), d = median(directTimes);
-  std::printf("equaliser slider move (median of %d): panel %.1f us, direct %.1f us, ratio %.2f (goal <= 1.2)\n",
+  std::printf("equaliser slider move (median of %d): panel %.1f us, direct %.1f us, ratio %.2f (goal <= 1.3)\n",
               kMoves, p, d, p / d);
   const double m = median(messageTimes);
   std::printf("  the same reports after a posted message's round trip: %.1f us, ratio %.2f\n", m, p / m);

@@ -270,6 +270,10 @@ void InvalidationBatch::PaintInvalidated() {
 void TControl::InvalidateRect(const RECT& r) {
   if (::IsRectEmpty(&r)) return;  // a control of no size shows nothing there
   if (!parent_ || !parent_->HandleAllocated()) return;
+  // A window that is not shown has nothing on the screen to mend: showing it
+  // paints it whole. Asking would still be a round trip to the window system,
+  // and a form makes hundreds of changes before it is first shown.
+  if (!::IsWindowVisible(parent_->handle_)) return;
   if (t_batchDepth > 0) {
     Gather(parent_->handle_, r);
   } else {
@@ -489,7 +493,7 @@ TControl* TWinControl::ControlAtPos(POINT pos, bool allowDisabled, bool allowWin
 bool TWinControl::Showing() const { return handle_ && IsWindowVisible(handle_); }
 
 void TWinControl::Invalidate() {
-  if (handle_) ::InvalidateRect(handle_, nullptr, FALSE);
+  if (handle_ && ::IsWindowVisible(handle_)) ::InvalidateRect(handle_, nullptr, FALSE);
 }
 
 void TWinControl::SetVisible(bool v) {

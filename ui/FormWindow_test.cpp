@@ -202,6 +202,49 @@ TEST(FormWindow, InvalidationsOfAHandlerReachTheWindowAfterIt) {
   form->Free();
 }
 
+// A form that is not shown is not invalidated (there is nothing on the screen
+// to mend); what changed meanwhile is on the screen once it is shown, the
+// first time and after it was hidden.
+TEST(FormWindow, ChangesWhileHiddenAreOnTheScreenWhenShown) {
+  Application->Initialize();
+  vel::testing::TempFolder temp;
+  temp.Write(L"back.png", SolidPng(200, 120, 0, 0, 255, 255));
+  temp.Write(L"glass.png", SolidPng(40, 40, 255, 0, 0, 128));
+  temp.Write(L"checker.png", CheckerPng());
+  TPictureForm::folder = temp.Path();
+  TPictureForm* form = New<TPictureForm>(Application);
+  const HWND hwnd = form->Handle;
+  auto onScreen = [&](int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    HDC screen = GetDC(nullptr);
+    COLORREF c = GetPixel(screen, p.x, p.y);
+    ReleaseDC(nullptr, screen);
+    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+  };
+  auto show = [&] {
+    form->Show();
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Application->ProcessMessages();
+  };
+  ASSERT_FALSE(IsWindowVisible(hwnd));
+  form->Swatch->Left = 50;  // over the checker's opaque cell at 65,25
+  form->GlassImage->Visible = false;
+  show();
+  EXPECT_TRUE(Near(onScreen(65, 25), 0xFFFF00)) << std::hex << onScreen(65, 25);
+  EXPECT_TRUE(Near(onScreen(165, 25), 0x0000FF)) << "the swatch's old place: " << std::hex << onScreen(165, 25);
+  EXPECT_TRUE(Near(onScreen(40, 40), 0x0000FF)) << "the hidden glass: " << std::hex << onScreen(40, 40);
+
+  form->Hide();
+  Application->ProcessMessages();
+  form->Swatch->Left = 150;
+  form->GlassImage->Visible = true;
+  show();
+  EXPECT_TRUE(Near(onScreen(165, 25), 0xFFFF00)) << std::hex << onScreen(165, 25);
+  EXPECT_TRUE(Near(onScreen(40, 40), 0x80007F)) << std::hex << onScreen(40, 40);
+  form->Free();
+}
+
 TEST(FormWindow, PostedPressMoveReleasePassTheHookAndReachTheControl) {
   vel::testing::TempFolder temp;
   TPictureForm* form = ShowPictureForm(temp);

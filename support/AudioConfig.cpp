@@ -1,6 +1,7 @@
 #include "support/AudioConfig.h"
 
 #include "support/LogSink.h"
+#include "support/IniValues.h"
 #include "support/ProfileString.h"
 #include "support/Wow64Redirection.h"
 
@@ -46,8 +47,12 @@ std::wstring ReadCommonKeys(const std::wstring& configFileName, const std::wstri
   r.SourceFolderCopy = r.SourceFolderFullPath;
 
   const std::wstring file = r.SourceFolderFullPath + configFileName;
-  auto read = [&file](const wchar_t* section, const wchar_t* key, std::wstring& field) {
-    ReadProfileString(file, section, key, field);
+  // One read of the file answers every key (each system profile read opens
+  // the file again). A key that is missing or empty leaves its field alone.
+  const vel::IniFile config(file);
+  auto read = [&config](const wchar_t* section, const wchar_t* key, std::wstring& field) {
+    std::wstring value = config.Read(section, key, 1024);
+    if (!value.empty()) field = std::move(value);
   };
   read(L"Language", L"LanguageFolderName", r.LanguageFolderName);
   read(L"Skin", L"SkinFolderName", r.SkinFolderName);

@@ -7,7 +7,9 @@
 
 #include <windows.h>
 
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/testing/TestSupport.h"
@@ -190,4 +192,76 @@ TEST(TrayIcon, CallbackMessageRestoresTheFormAndOpensTheMenu) {
   tray->Visible = false;
   EXPECT_FALSE(tray->Shown());
   form->Free();
+}
+
+namespace {
+
+// A stand-in shell that takes its time over each call, until it is let go.
+struct SlowShell {
+  static inline HANDLE letGo = nullptr;
+  static inline DWORD holdMs = 0;
+  static inline std::mutex lock;
+  static inline std::vector<std::pair<DWORD, std::wstring>> calls;
+
+  static BOOL WINAPI Notify(DWORD action, PNOTIFYICONDATAW data) {
+    WaitForSingleObject(letGo, holdMs);
+    std::lock_guard<std::mutex> hold(lock);
+    calls.emplace_back(action, data->szTip);
+    return TRUE;
+  }
+  static std::vector<std::pair<DWORD, std::wstring>> Calls() {
+    std::lock_guard<std::mutex> hold(lock);
+    return calls;
+  }
+
+  explicit SlowShell(DWORD ms) : previous_(TCTrayIcon::shellNotify) {
+    letGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    holdMs = ms;
+    calls.clear();
+    TCTrayIcon::shellNotify = Notify;
+  }
+  ~SlowShell() { TCTrayIcon::shellNotify = previous_; }  // the event is left to a call still held
+
+ private:
+  TCTrayIcon::ShellNotify previous_;
+};
+
+}  // namespace
+
+// The shell answers only once it has drawn the icon. It is told on the
+// component's own thread, in the order of the changes, so the window thread
+// does not wait; the component's end waits for the removal.
+TEST(TrayIcon, TheShellIsToldInOrderWhileTheWindowThreadGoesOn) {
+  Application->Initialize();
+  SlowShell shell(3000);
+  TForm* form = New<TForm>(Application);
+  auto* tray = new TCTrayIcon(form);
+  tray->Hint = L"first";
+  tray->Visible = true;
+  tray->Hint = L"second";
+  EXPECT_TRUE(SlowShell::Calls().empty()) << "the window thread waited for the shell";
+  SetEvent(SlowShell::letGo);
+  EXPECT_TRUE(tray->Shown());
+  using Calls = std::vector<std::pair<DWORD, std::wstring>>;
+  EXPECT_EQ(SlowShell::Calls(), (Calls{{NIM_ADD, L"first"}, {NIM_MODIFY, L"second"}}));
+  form->Free();
+  EXPECT_EQ(SlowShell::Calls(), (Calls{{NIM_ADD, L"first"}, {NIM_MODIFY, L"second"}, {NIM_DELETE, L"second"}}));
+}
+
+// A shell that does not answer does not keep the program from ending: the
+// component waits 2 s for it and says so.
+TEST(TrayIcon, AShellThatDoesNotAnswerHoldsTheEndAtMostTwoSeconds) {
+  Application->Initialize();
+  vel::testing::LogCapture log;
+  SlowShell shell(6000);
+  TForm* form = New<TForm>(Application);
+  auto* tray = new TCTrayIcon(form);
+  tray->Visible = true;
+  const ULONGLONG start = GetTickCount64();
+  form->Free();
+  const ULONGLONG took = GetTickCount64() - start;
+  EXPECT_GE(took, 1900u);
+  EXPECT_LT(took, 4000u);
+  EXPECT_TRUE(log.Contains(L"TCTrayIcon: the shell did not answer within 2 s"));
+  SetEvent(SlowShell::letGo);  // the held call ends; its thread with it
 }

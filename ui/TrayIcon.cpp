@@ -1,6 +1,8 @@
 #include "ui/TrayIcon.h"
 
-#include <shellapi.h>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 #include "support/ExceptionBarrier.h"
 #include "support/LogSink.h"
@@ -14,7 +16,77 @@ UINT TaskbarCreatedMessage() {
   static UINT message = RegisterWindowMessageW(L"TaskbarCreated");
   return message;
 }
+
+constexpr DWORD kNotifierWaitMs = 2000;
 } // namespace
+
+TCTrayIcon::ShellNotify TCTrayIcon::shellNotify = Shell_NotifyIconW;
+
+// Hands the icon's changes to the shell, one after the other. It lives as
+// long as its thread: a shell that does not answer keeps the thread, not the
+// component.
+struct TCTrayIcon::Notifier {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<std::pair<DWORD, NOTIFYICONDATAW>> jobs;
+  bool sending = false;
+  bool ending = false;
+  bool added = false;  // the shell holds the icon
+  HANDLE thread = nullptr;
+
+  ~Notifier() {
+    if (thread) CloseHandle(thread);
+  }
+
+  void Queue(DWORD action, const NOTIFYICONDATAW& data) {
+    std::lock_guard<std::mutex> hold(lock);
+    jobs.emplace_back(action, data);
+    changed.notify_all();
+  }
+
+  // True when everything handed over has been sent within `ms`.
+  bool WaitIdle(DWORD ms) {
+    std::unique_lock<std::mutex> hold(lock);
+    return changed.wait_for(hold, std::chrono::milliseconds(ms), [&] { return jobs.empty() && !sending; });
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+      changed.wait(hold, [&] { return ending || !jobs.empty(); });
+      if (jobs.empty()) return;  // ending, and all is sent
+      auto job = jobs.front();
+      jobs.pop_front();
+      sending = true;
+      hold.unlock();
+      const bool now = vel::Guarded(false, [&] { return Send(job.first, job.second); });
+      hold.lock();
+      added = now;
+      sending = false;
+      changed.notify_all();
+    }
+  }
+
+  // Whether the shell holds the icon afterwards.
+  bool Send(DWORD action, NOTIFYICONDATAW& data) {
+    const BOOL ok = shellNotify(action, &data);
+    if (action == NIM_DELETE) return false;
+    if (ok) return true;
+    // No notification area (or the shell refused): the component keeps
+    // working, the icon is just not seen. A modify that fails tries an add.
+    if (action == NIM_MODIFY && shellNotify(NIM_ADD, &data)) return true;
+    vel::LogFormat(L"TCTrayIcon: the shell did not take the tray icon (%lu)\n", GetLastError());
+    return false;
+  }
+
+  static DWORD WINAPI Entry(LPVOID parameter) {
+    auto* self = static_cast<std::shared_ptr<Notifier>*>(parameter);
+    std::shared_ptr<Notifier> notifier = std::move(*self);
+    delete self;
+    vel::Guarded([&] { notifier->Run(); });
+    return 0;
+  }
+};
 
 LRESULT CALLBACK TrayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* self = static_cast<TCTrayIcon*>(GetPropW(hwnd, kSelfProp));
@@ -25,7 +97,7 @@ LRESULT CALLBACK TrayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
   if (self && msg == TaskbarCreatedMessage() && msg != 0) {
     // The shell restarted: it has forgotten the icon.
     vel::Guarded([&] {
-      self->added_ = false;
+      self->requested_ = false;
       self->Update();
     });
     return 0;
@@ -49,9 +121,25 @@ TCTrayIcon::TCTrayIcon(TComponent* owner) : TComponent(owner) {
 }
 
 TCTrayIcon::~TCTrayIcon() {
-  if (added_) Notify(NIM_DELETE);
+  if (requested_) Notify(NIM_DELETE);
+  if (notifier_ && notifier_->thread) {
+    {
+      std::lock_guard<std::mutex> hold(notifier_->lock);
+      notifier_->ending = true;
+      notifier_->changed.notify_all();
+    }
+    if (WaitForSingleObject(notifier_->thread, kNotifierWaitMs) != WAIT_OBJECT_0)
+      vel::LogText(L"TCTrayIcon: the shell did not answer within 2 s; the icon may stay in the tray\n");
+  }
   RemovePropW(window_, kSelfProp);
   DestroyWindow(window_);
+}
+
+bool TCTrayIcon::Shown() const {
+  if (!notifier_) return false;
+  notifier_->WaitIdle(kNotifierWaitMs);
+  std::lock_guard<std::mutex> hold(notifier_->lock);
+  return notifier_->added;
 }
 
 void TCTrayIcon::SetVisible(bool v) {
@@ -74,11 +162,12 @@ void TCTrayIcon::SetIconIndex(int v) {
 void TCTrayIcon::Update() {
   if (Loading()) return;
   if (!visible_) {
-    if (added_) Notify(NIM_DELETE);
-    added_ = false;
+    if (requested_) Notify(NIM_DELETE);
+    requested_ = false;
     return;
   }
-  Notify(added_ ? NIM_MODIFY : NIM_ADD);
+  Notify(requested_ ? NIM_MODIFY : NIM_ADD);
+  requested_ = true;
 }
 
 void TCTrayIcon::Notify(DWORD action) {
@@ -95,25 +184,22 @@ void TCTrayIcon::Notify(DWORD action) {
     data.uFlags |= NIF_ICON;
   }
   lstrcpynW(data.szTip, hint_.c_str(), ARRAYSIZE(data.szTip));
-  const BOOL ok = Shell_NotifyIconW(action, &data);
-  if (action == NIM_DELETE) {
-    added_ = false;
-    return;
-  }
-  if (ok) {
-    added_ = true;
-    return;
-  }
-  // No notification area (or the shell refused): the component keeps
-  // working, the icon is just not seen. A modify that fails tries an add.
-  if (action == NIM_MODIFY) {
-    added_ = false;
-    if (Shell_NotifyIconW(NIM_ADD, &data)) {
-      added_ = true;
-      return;
+  if (!notifier_) {
+    notifier_ = std::make_shared<Notifier>();
+    auto* handOver = new std::shared_ptr<Notifier>(notifier_);
+    notifier_->thread = CreateThread(nullptr, 0, Notifier::Entry, handOver, 0, nullptr);
+    if (!notifier_->thread) {
+      delete handOver;
+      vel::LogFormat(L"TCTrayIcon: no thread for the shell (%lu); it is told directly\n", GetLastError());
     }
   }
-  vel::LogFormat(L"TCTrayIcon: the shell did not take the tray icon (%lu)\n", GetLastError());
+  if (!notifier_->thread) {  // told here, and answered before the window thread goes on
+    const bool now = notifier_->Send(action, data);
+    std::lock_guard<std::mutex> hold(notifier_->lock);
+    notifier_->added = now;
+    return;
+  }
+  notifier_->Queue(action, data);
 }
 
 bool TCTrayIcon::Matches(TTrayMouseAction action, UINT m) const {

@@ -4,8 +4,15 @@
 // pop-up menu; Minimize() sends the application to the tray. Under a shell
 // without a notification area (Wine without a tray) the icon is simply not
 // seen: the component logs the refusal and keeps working.
+//
+// The shell is told on a thread of the component's own, in the order of the
+// changes: the shell answers only once it has drawn the icon, and the window
+// thread does not wait for that. The component's end waits (at most 2 s) for
+// what it has handed over, its removal from the tray included.
 #include <windows.h>
+#include <shellapi.h>
 
+#include <memory>
 #include <string>
 
 #include "ui/Classes.h"
@@ -50,8 +57,13 @@ class TCTrayIcon : public TComponent {
 
   // The hidden window that receives the tray's callback message.
   HWND Handle() const { return window_; }
-  // Whether the shell took the icon (false without a notification area).
-  bool Shown() const { return added_; }
+  // Whether the shell took the icon (false without a notification area),
+  // once what was handed to the shell has been sent (at most 2 s).
+  bool Shown() const;
+
+  // The call that tells the shell (Shell_NotifyIconW); tests put their own.
+  using ShellNotify = BOOL(WINAPI*)(DWORD action, PNOTIFYICONDATAW data);
+  static ShellNotify shellNotify;
 
  private:
   friend LRESULT CALLBACK TrayWindowProc(HWND, UINT, WPARAM, LPARAM);
@@ -69,9 +81,11 @@ class TCTrayIcon : public TComponent {
   void HandleMouse(UINT mouseMessage);
   bool Matches(TTrayMouseAction action, UINT mouseMessage) const;
 
+  struct Notifier;  // the thread that talks to the shell, with its queue
   HWND window_ = nullptr;
+  std::shared_ptr<Notifier> notifier_;
   bool visible_ = false;
-  bool added_ = false;
+  bool requested_ = false;  // an add was handed over, and no removal since
   bool appWindowHidden_ = false;
   std::wstring hint_;
   TImageList* icons_ = nullptr;

@@ -430,6 +430,9 @@ void TWinControl::CreateParams(TCreateParams& params) {
 void TWinControl::CreateWnd() {
   TCreateParams params;
   CreateParams(params);
+  // Asking for the parent's window may have made it just now, and ours with
+  // it (a parent makes its children's windows when it makes its own).
+  if (handle_) return;
   if (!params.parent && (params.style & WS_CHILD)) throw vel::PlatformError(L"Control '" + Name + L"' has no parent window");
   const bool ownClass = params.windowClass.empty();
   if (ownClass) {

@@ -4,6 +4,7 @@
 
 #include "support/LogSink.h"
 #include "ui/Application.h"
+#include "ui/StdWinCtrls.h"
 
 namespace vel {
 int ScreenPixelsPerInch(); // Graphics.cpp
@@ -196,6 +197,7 @@ void TForm::CreateParams(TCreateParams& params) {
 
 void TForm::WindowCreated() {
   ApplyIcon();
+  TStdWinControl::CreateChildWindows(*this);
   Realign();
 }
 

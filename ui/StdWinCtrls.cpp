@@ -70,9 +70,9 @@ void TStdWinControl::SetParent(TWinControl* parent) {
   TWinControl::SetParent(parent);
   if (!parent) return;
   if (handle_) ::SetParent(handle_, parent->Handle);
-  // A form makes its window on demand; any other parent makes ours when it
-  // makes its own (WindowCreated).
-  else if (parent->HandleAllocated() || dynamic_cast<TForm*>(parent)) HandleNeeded();
+  // A parent that has no window yet makes ours when it makes its own
+  // (WindowCreated): a form that is not shown costs no windows.
+  else if (parent->HandleAllocated()) HandleNeeded();
 }
 
 void TStdWinControl::RecreateWnd() {
@@ -135,8 +135,13 @@ void TStdWinControl::CreateParams(TCreateParams& params) {
 
 void TStdWinControl::WindowCreated() {
   if (!enabled_) EnableWindow(handle_, FALSE);
-  for (int i = 0; i < ControlCount(); ++i)
-    if (auto* child = dynamic_cast<TStdWinControl*>(Controls(i)); child && !child->HandleAllocated()) child->HandleNeeded();
+  CreateChildWindows(*this);
+}
+
+void TStdWinControl::CreateChildWindows(TWinControl& parent) {
+  for (int i = 0; i < parent.ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TStdWinControl*>(parent.Controls(i)); child && !child->HandleAllocated())
+      child->HandleNeeded();
 }
 
 void TStdWinControl::FontChanged() {

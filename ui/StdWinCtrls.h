@@ -51,6 +51,8 @@ class TStdWinControl : public TWinControl {
 
   // Makes the window again (after a change of a creation-time style).
   void RecreateWnd();
+  // Makes the windows of `parent`'s native controls that have none yet.
+  static void CreateChildWindows(TWinControl& parent);
 
   // Keyboard focus.
   void SetFocus();

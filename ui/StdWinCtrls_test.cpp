@@ -97,11 +97,38 @@ class TEffectForm : public TForm {
 
 } // namespace
 
+// The windows of a class among all descendants of `parent`.
+struct ClassCount {
+  const wchar_t* name;
+  int n;
+};
+BOOL CALLBACK CountClass(HWND child, LPARAM p) {
+  auto* c = reinterpret_cast<ClassCount*>(p);
+  wchar_t name[64] = {};
+  GetClassNameW(child, name, 64);
+  if (lstrcmpiW(name, c->name) == 0) ++c->n;
+  return TRUE;
+}
+int CountChildren(HWND parent, const wchar_t* className) {
+  ClassCount count{className, 0};
+  EnumChildWindows(parent, CountClass, reinterpret_cast<LPARAM>(&count));
+  return count.n;
+}
+
 TEST(StdWinCtrls, ModalFormReturnsTheClickedButtonsModalResult) {
   Application->Initialize();
   TEffectForm* form = New<TEffectForm>(Application);
   EXPECT_TRUE(form->events.empty()); // settings made while loading raise no events
-  ASSERT_TRUE(form->RadioButtonBreathe->HandleAllocated());
+  // A form that is not shown has no windows yet; asking for one makes the
+  // form's, and with it those of all its controls, once.
+  EXPECT_FALSE(form->HandleAllocated());
+  EXPECT_FALSE(form->RadioButtonBreathe->HandleAllocated());
+  const HWND radio = form->RadioButtonBreathe->Handle;  // inside the group box
+  ASSERT_TRUE(form->TrackBarBreathe->HandleAllocated());
+  EXPECT_EQ(radio, form->RadioButtonBreathe->Handle.Get());
+  EXPECT_EQ(4, CountChildren(form->Handle, L"Button"));  // two radio buttons, two buttons
+  EXPECT_EQ(1, CountChildren(form->Handle, L"TGroupBox"));
+  EXPECT_EQ(1, CountChildren(form->Handle, L"msctls_trackbar32"));
   EXPECT_EQ(form->GroupBoxEffect->Handle, GetParent(form->RadioButtonBreathe->Handle)); // a real child window
   EXPECT_EQ(BST_CHECKED, SendMessageW(form->RadioButtonOff->Handle, BM_GETCHECK, 0, 0));
   EXPECT_EQ(255, SendMessageW(form->TrackBarBreathe->Handle, TBM_GETRANGEMAX, 0, 0));

@@ -132,6 +132,9 @@ TSimpleForm::TSimpleForm(TComponent* owner) : TForm(owner) {
   std::wstring caption = Caption.Get() + L" (V" + m_szVersion + L")";
   Caption = caption;
   m_strCaption = ToSystemCodePage(caption);
+  // Never shown, but its window procedure is what it does: its window is
+  // there from the start, for a WM_CLOSE to reach.
+  HandleNeeded();
 }
 
 void TSimpleForm::WndProc(TMessage& message) {

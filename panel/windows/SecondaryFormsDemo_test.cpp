@@ -24,11 +24,9 @@ TEST(SecondaryFormsDemo, FormsFollowTheMainWindowAndTheHiddenFormsCloseGoesToThe
   ASSERT_NE(mainWindow, nullptr);
   DWORD pid = 0;
   GetWindowThreadProcessId(mainWindow, &pid);
-  // The About box makes its window when first shown; the other two have
-  // windowed controls and so windows from the start.
-  HWND led = WaitForWindow(L"TLEDForm", 5000, false, pid);
-  EXPECT_NE(led, nullptr);
-  EXPECT_FALSE(led && IsWindowVisible(led));
+  // The About box and the LED window make their windows when first shown;
+  // the hidden form, whose window procedure is what it does, has its window
+  // from the start.
   HWND simple = WaitForWindow(L"TSimpleForm", 5000, false, pid);
   ASSERT_NE(simple, nullptr);
   EXPECT_FALSE(IsWindowVisible(simple));

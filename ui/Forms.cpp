@@ -197,7 +197,6 @@ void TForm::CreateParams(TCreateParams& params) {
 
 void TForm::WindowCreated() {
   ApplyIcon();
-  TStdWinControl::CreateChildWindows(*this);
   Realign();
 }
 
@@ -253,6 +252,7 @@ void TForm::SetVisible(bool v) {
   if (v == visible_ && (!v || Showing())) return;
   if (v) {
     HandleNeeded();
+    TStdWinControl::CreateChildWindows(*this);  // before OnShow, which may use them
     if (!positioned_) {
       positioned_ = true;
       ApplyPosition();

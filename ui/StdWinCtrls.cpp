@@ -70,9 +70,9 @@ void TStdWinControl::SetParent(TWinControl* parent) {
   TWinControl::SetParent(parent);
   if (!parent) return;
   if (handle_) ::SetParent(handle_, parent->Handle);
-  // A parent that has no window yet makes ours when it makes its own
-  // (WindowCreated): a form that is not shown costs no windows.
-  else if (parent->HandleAllocated()) HandleNeeded();
+  // Otherwise the window is made when it can be seen (CreateChildWindows)
+  // or when it is asked for: what is never shown costs no windows.
+  else if (visible_ && parent->HandleAllocated() && parent->IsWindowed() && ChildWindowsMade(*parent)) HandleNeeded();
 }
 
 void TStdWinControl::RecreateWnd() {
@@ -140,8 +140,20 @@ void TStdWinControl::WindowCreated() {
 
 void TStdWinControl::CreateChildWindows(TWinControl& parent) {
   for (int i = 0; i < parent.ControlCount(); ++i)
-    if (auto* child = dynamic_cast<TStdWinControl*>(parent.Controls(i)); child && !child->HandleAllocated())
+    if (auto* child = dynamic_cast<TStdWinControl*>(parent.Controls(i));
+        child && child->visible_ && !child->HandleAllocated())
       child->HandleNeeded();
+}
+
+bool TStdWinControl::ChildWindowsMade(const TWinControl& parent) {
+  const auto* form = dynamic_cast<const TForm*>(&parent);
+  return !form || form->Showing();
+}
+
+void TStdWinControl::SetVisible(bool v) {
+  TWinControl::SetVisible(v);
+  TWinControl* parent = Parent;
+  if (v && !handle_ && parent && parent->HandleAllocated() && ChildWindowsMade(*parent)) HandleNeeded();
 }
 
 void TStdWinControl::FontChanged() {

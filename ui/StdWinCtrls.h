@@ -51,7 +51,9 @@ class TStdWinControl : public TWinControl {
 
   // Makes the window again (after a change of a creation-time style).
   void RecreateWnd();
-  // Makes the windows of `parent`'s native controls that have none yet.
+  // Makes the windows of `parent`'s visible native controls that have none
+  // yet. A control that is hidden, or on a form that is not shown, makes
+  // its window when it is shown or when its window is asked for.
   static void CreateChildWindows(TWinControl& parent);
 
   // Keyboard focus.
@@ -61,6 +63,7 @@ class TStdWinControl : public TWinControl {
 
  protected:
   void SetParent(TWinControl* parent) override;
+  void SetVisible(bool v) override;
   void SetEnabled(bool v) override;
   void CreateParams(TCreateParams& params) override;
   void WindowCreated() override;
@@ -75,6 +78,8 @@ class TStdWinControl : public TWinControl {
   bool paintsOwnBackground_ = false;
 
  private:
+  // Whether `parent` has made its children's windows (a form only once shown).
+  static bool ChildWindowsMade(const TWinControl& parent);
   HBRUSH brush_ = nullptr;
   TColor brushColor_ = clNone;
 };

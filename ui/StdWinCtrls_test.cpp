@@ -119,16 +119,18 @@ TEST(StdWinCtrls, ModalFormReturnsTheClickedButtonsModalResult) {
   Application->Initialize();
   TEffectForm* form = New<TEffectForm>(Application);
   EXPECT_TRUE(form->events.empty()); // settings made while loading raise no events
-  // A form that is not shown has no windows yet; asking for one makes the
-  // form's, and with it those of all its controls, once.
+  // A form that is not shown has no windows yet. Asking for a control's
+  // window makes it once, with its parents' and its own children's; the
+  // form makes the rest when it is shown.
   EXPECT_FALSE(form->HandleAllocated());
   EXPECT_FALSE(form->RadioButtonBreathe->HandleAllocated());
   const HWND radio = form->RadioButtonBreathe->Handle;  // inside the group box
-  ASSERT_TRUE(form->TrackBarBreathe->HandleAllocated());
+  EXPECT_TRUE(form->HandleAllocated());
+  EXPECT_TRUE(form->RadioButtonOff->HandleAllocated());
+  EXPECT_FALSE(form->ButtonClose->HandleAllocated());
   EXPECT_EQ(radio, form->RadioButtonBreathe->Handle.Get());
-  EXPECT_EQ(4, CountChildren(form->Handle, L"Button"));  // two radio buttons, two buttons
+  EXPECT_EQ(2, CountChildren(form->Handle, L"Button"));
   EXPECT_EQ(1, CountChildren(form->Handle, L"TGroupBox"));
-  EXPECT_EQ(1, CountChildren(form->Handle, L"msctls_trackbar32"));
   EXPECT_EQ(form->GroupBoxEffect->Handle, GetParent(form->RadioButtonBreathe->Handle)); // a real child window
   EXPECT_EQ(BST_CHECKED, SendMessageW(form->RadioButtonOff->Handle, BM_GETCHECK, 0, 0));
   EXPECT_EQ(255, SendMessageW(form->TrackBarBreathe->Handle, TBM_GETRANGEMAX, 0, 0));
@@ -140,6 +142,8 @@ TEST(StdWinCtrls, ModalFormReturnsTheClickedButtonsModalResult) {
   PostClick(form->RadioButtonBreathe->Handle);
   PostClick(form->ButtonClose->Handle);
   EXPECT_EQ(mrOk, RunModal(form));
+  EXPECT_EQ(4, CountChildren(form->Handle, L"Button"));  // two radio buttons, two buttons, each once
+  EXPECT_EQ(1, CountChildren(form->Handle, L"msctls_trackbar32"));
 
   const std::vector<std::wstring> want = {L"change 2", L"down RadioButtonBreathe", L"click RadioButtonBreathe",
                                           L"click ButtonClose"};
@@ -271,5 +275,37 @@ TEST(StdWinCtrls, ListsNotebookProgressAndFolderListFollowTheirProperties) {
   EXPECT_EQ(temp.File(L"missing"), dirs->GetItemPath(dirs->Items.Count() - 1));
   EXPECT_EQ(n - 3 + 1, dirs->Items.Count());
   EXPECT_TRUE(log.Contains(L"TDirectoryListBox: cannot list"));
+  form->Free();
+}
+
+// A hidden control makes its window when it is first shown, with what was
+// set while it had none; until then it costs no window.
+TEST(StdWinCtrls, AHiddenControlMakesItsWindowWhenShownWithItsState) {
+  Application->Initialize();
+  TForm* form = New<TForm>(Application);
+  form->SetBounds(0, 0, 300, 200);
+  form->Show();
+  auto* check = new TCheckBox(form);
+  check->Visible = false;
+  check->Parent = form;
+  check->Checked = true;
+  auto* list = new TListBox(form);
+  list->Visible = false;
+  list->Parent = form;
+  list->Items.Add(L"one");
+  list->Items.Add(L"two");
+  list->ItemIndex = 1;
+  EXPECT_FALSE(check->HandleAllocated());
+  EXPECT_FALSE(list->HandleAllocated());
+  EXPECT_EQ(1, list->ItemIndex);
+
+  check->Visible = true;
+  list->Visible = true;
+  ASSERT_TRUE(check->HandleAllocated());
+  ASSERT_TRUE(list->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(check->Handle));
+  EXPECT_EQ(BST_CHECKED, SendMessageW(check->Handle, BM_GETCHECK, 0, 0));
+  EXPECT_EQ(2, SendMessageW(list->Handle, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(1, SendMessageW(list->Handle, LB_GETCURSEL, 0, 0));
   form->Free();
 }

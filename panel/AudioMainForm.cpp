@@ -7,6 +7,7 @@
 
 #include "device/DllEntryTable.h"
 #include "panel/appearance/FolderMenus.h"
+#include "support/DesDecrypt.h"
 #include "support/DeviceApi.h"
 #include "support/ExceptionBarrier.h"
 #include "support/LogSink.h"
@@ -246,6 +247,9 @@ bool TAudioMainForm::TakeSingleInstance() {
 }
 
 void TAudioMainForm::RunStartupSteps() {
+  // The device lists are deciphered at step 19; their provider's libraries
+  // load meanwhile.
+  PrepareDesDecrypt();
   MainFormEnvironment& env = MainFormEnv();
   const std::wstring exePath = env.exePath();
   // 1. The program folder.
@@ -277,7 +281,9 @@ void TAudioMainForm::RunStartupSteps() {
   // 9.
   LoadTrayIcon();
   // 10. Tray hint.
-  std::wstring hint = ReadIniString(ConfigFilePath(), L"TrayIconHint", L"HintName", 32);
+  // The configuration's keys of the steps below, from one read of the file.
+  const IniFile config(ConfigFilePath());
+  std::wstring hint = config.Read(L"TrayIconHint", L"HintName", 32);
   JournalCall(L"TrayHint " + hint);
   ShowTrayIcon(hint);
   // 11. The title.
@@ -292,8 +298,8 @@ void TAudioMainForm::RunStartupSteps() {
   }
 
   // 12. Version keys, read leniently.
-  m_iOldVersion = LenientInt(ReadIniString(ConfigFilePath(), L"Version", L"OldVersion"));
-  m_iDefaultIni = LenientInt(ReadIniString(ConfigFilePath(), L"Version", L"DefaultIni"));
+  m_iOldVersion = LenientInt(config.Read(L"Version", L"OldVersion"));
+  m_iDefaultIni = LenientInt(config.Read(L"Version", L"DefaultIni"));
   // 13. Menus.
   m_iLanguageCount = BuildLanguageMenu();
   m_iSkinCount = BuildSkinMenu();
@@ -308,13 +314,13 @@ void TAudioMainForm::RunStartupSteps() {
     if (auto* plugins = Component<TMenuItem>(L"ModeMenu")) plugins->Visible = false;
   }
   // 16. Window region; the value is converted strictly.
-  int regionCut = StrToInt(ReadIniString(ConfigFilePath(), L"Skin", L"RegionCut"));
+  int regionCut = StrToInt(config.Read(L"Skin", L"RegionCut"));
   if (regionCut != 0) {
     LoadWindowRegion(m_strExeDir + ToSystemCodePage(m_Config.SkinFolderName + L"\\" + m_szResolutionFolder + L"\\" +
                                                     m_szSkin + L"\\MainForm_Frame.rgn"));
   }
   // 17. Read and checked; not used further.
-  (void)StrToInt(ReadIniString(ConfigFilePath(), L"Simple", L"Enable"));
+  (void)StrToInt(config.Read(L"Simple", L"Enable"));
   // 18.
   LoadSkinSettings(m_szSkin);
   vel::LogFormat(L"start-up: skin %s read\n", m_szSkin);

@@ -35,7 +35,16 @@ HCRYPTPROV Provider() {
   return provider;
 }
 
+DWORD WINAPI TakeProvider(LPVOID) {
+  (void)Provider();  // a provider that cannot be taken is reported by DesDecrypt
+  return 0;
+}
+
 } // namespace
+
+void PrepareDesDecrypt() {
+  if (HANDLE thread = CreateThread(nullptr, 0, TakeProvider, nullptr, 0, nullptr)) CloseHandle(thread);
+}
 
 int DesDecrypt(const uint8_t* input, size_t length, uint8_t* output, size_t* capacity,
                const uint8_t* key, size_t keyLength) {

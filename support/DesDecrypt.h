@@ -18,3 +18,8 @@ enum DesDecryptResult : int {
 // `keyLength` bytes of `key` (at most 8), padded with zeros.
 int DesDecrypt(const uint8_t* input, size_t length, uint8_t* output, size_t* capacity,
                const uint8_t* key, size_t keyLength);
+
+// Starts taking the provider on a thread of its own, so that the first
+// DesDecrypt finds its libraries loaded (a DesDecrypt that comes first waits
+// for it). The start-up calls it well before the first device list is read.
+void PrepareDesDecrypt();

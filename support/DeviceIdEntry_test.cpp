@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using vel::testing::DeviceIdFixture;
@@ -139,6 +140,27 @@ TEST(DesDecrypt, AgreesWithTheHostMadeCodes) {
     ASSERT_EQ(DesDecrypt(cipher.data(), cipher.size(), plain.data(), &length, kKey, 8), kDesOk);
     EXPECT_EQ(std::string(plain.begin(), plain.begin() + length), pattern);
   }
+}
+
+// The provider taken ahead on its own thread: calls that come while it is
+// being taken wait for it and decipher as always.
+TEST(DesDecrypt, CallsDuringThePreparationWaitForTheProvider) {
+  const std::string pattern = Narrow(DeviceIdFixturePattern(L"UsbMi03"));
+  const std::vector<uint8_t> cipher = DecodeCode(DeviceIdFixtureCode(L"UsbMi03"));
+  ASSERT_FALSE(cipher.empty());
+  PrepareDesDecrypt();
+  PrepareDesDecrypt();
+  std::vector<std::thread> callers;
+  std::vector<std::string> results(4);
+  for (size_t i = 0; i < results.size(); ++i)
+    callers.emplace_back([&, i] {
+      std::vector<uint8_t> plain(cipher.size(), 0);
+      size_t length = plain.size();
+      if (DesDecrypt(cipher.data(), cipher.size(), plain.data(), &length, kKey, 8) == kDesOk)
+        results[i].assign(plain.begin(), plain.begin() + length);
+    });
+  for (std::thread& t : callers) t.join();
+  for (const std::string& r : results) EXPECT_EQ(r, pattern);
 }
 
 TEST(DesDecrypt, ReportsLengthKeyPaddingAndRoomFailures) {

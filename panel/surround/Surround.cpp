@@ -131,8 +131,9 @@ bool Surround::DefaultProfileLayout(POINT (&layout)[kSpeakerCount]) {
     LogFormat(L"%s not found; built-in speaker layout used\n", path.empty() ? L"DefaultProfile.ini" : path.c_str());
     return false;
   }
+  const IniFile profile(path);  // one read for the eight keys
   for (int i = 0; i < kSpeakerCount; ++i) {
-    const std::wstring value = ReadIniString(path, L"Virtual7ch1", kSpeakerKeys[i]);
+    const std::wstring value = profile.Read(L"Virtual7ch1", kSpeakerKeys[i]);
     // The rule of a profile's speaker key.
     std::wstring why;
     const std::optional<POINT> place = ProfileCheck::SpeakerPlace(value, why);

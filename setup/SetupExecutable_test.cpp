@@ -41,7 +41,7 @@ TEST(SetupExecutable, ImportsOnlyKnownDllsAtLoadTime) {
   EXPECT_NE(std::find(imported.begin(), imported.end(), "kernel32.dll"), imported.end());
   for (const std::string& dll : imported)
     EXPECT_EQ(1u, kKnownDlls.count(dll)) << dll << " is imported at load time (a function the installer newly "
-                                         << "calls belongs in setup/lazyload/<dll>.def)";
+                                         << "calls belongs in cmake/lazyload/<dll>.def)";
 }
 
 // DLLs of the names the installer uses, planted beside a copy of it (a

@@ -1,6 +1,7 @@
 // The built control panel itself: the common dialogs are bound when a user
-// first opens one, the sound libraries when the microphone or the media
-// player first needs them, not at every start.
+// first opens one, the common controls when a native control is first made,
+// the sound libraries when the microphone or the media player first needs
+// them, not at every start.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -14,14 +15,14 @@
 
 using vel::testing::BinFolder;
 
-TEST(PanelExecutable, DialogAndSoundLibrariesAreNotImportedAtLoadTime) {
+TEST(PanelExecutable, DialogControlAndSoundLibrariesAreNotImportedAtLoadTime) {
   for (const wchar_t* program : {L"velpanel.exe", L"velpanel-demo.exe"}) {
     SCOPED_TRACE(vel::testing::ToUtf8(program));
     const std::string image = vel::testing::ReadFileBytes(BinFolder() + program);
     ASSERT_FALSE(image.empty());
     const std::vector<std::string> imported = vel::testing::ImportedDlls(image);
     EXPECT_NE(std::find(imported.begin(), imported.end(), "kernel32.dll"), imported.end());
-    for (const char* lazy : {"comdlg32.dll", "dsound.dll", "winmm.dll"})
+    for (const char* lazy : {"comctl32.dll", "comdlg32.dll", "dsound.dll", "winmm.dll"})
       EXPECT_EQ(std::find(imported.begin(), imported.end(), lazy), imported.end())
           << lazy << ": a function of it the panel newly calls belongs in cmake/lazyload/<dll>.def";
   }

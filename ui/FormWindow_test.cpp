@@ -323,6 +323,7 @@ TEST(FormWindow, WindowRegionFromRegionData) {
   data.r[0] = RECT{0, 0, 50, 40};
   data.r[1] = RECT{50, 40, 100, 80};
   EXPECT_TRUE(form->SetWindowRegionData(&data, sizeof(data)));
+  EXPECT_FALSE(form->HandleAllocated()) << "the region made the window";  // it takes the region when made
   HRGN probe = CreateRectRgn(0, 0, 0, 0);
   ASSERT_EQ(COMPLEXREGION, GetWindowRgn(form->Handle, probe));
   EXPECT_TRUE(PtInRegion(probe, 10, 10));

@@ -49,6 +49,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner), Icon(new TIcon), icon_(Ico
 }
 
 TForm::~TForm() {
+  if (pendingRegion_) DeleteObject(pendingRegion_);
   if (Application) Application->FormDestroyed(this);
 }
 
@@ -197,6 +198,10 @@ void TForm::CreateParams(TCreateParams& params) {
 
 void TForm::WindowCreated() {
   ApplyIcon();
+  if (HRGN region = pendingRegion_) {
+    pendingRegion_ = nullptr;
+    if (!::SetWindowRgn(handle_, region, FALSE)) DeleteObject(region);
+  }
   Realign();
 }
 
@@ -348,7 +353,12 @@ void TForm::Release() {
 }
 
 void TForm::SetWindowRegion(HRGN region, bool redraw) {
-  if (!::SetWindowRgn(Handle, region, redraw ? TRUE : FALSE) && region) DeleteObject(region);
+  if (!handle_) {  // a form not made yet takes its region when it is
+    if (pendingRegion_) DeleteObject(pendingRegion_);
+    pendingRegion_ = region;
+    return;
+  }
+  if (!::SetWindowRgn(handle_, region, redraw ? TRUE : FALSE) && region) DeleteObject(region);
 }
 
 bool TForm::SetWindowRegionData(const void* data, size_t size, bool redraw) {

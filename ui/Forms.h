@@ -113,6 +113,7 @@ class TForm : public TWinControl {
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;
   bool positioned_ = false;
+  HRGN pendingRegion_ = nullptr;  // set before the window was made; it takes it then
   bool created_ = false;
   bool painted_ = false;  // the main form's first WM_PAINT is logged
   std::unique_ptr<TIcon> icon_;

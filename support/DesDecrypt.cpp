@@ -1,5 +1,7 @@
 #include "support/DesDecrypt.h"
 
+#include "support/ExceptionBarrier.h"
+
 #include <windows.h>
 #include <wincrypt.h>
 
@@ -36,7 +38,8 @@ HCRYPTPROV Provider() {
 }
 
 DWORD WINAPI TakeProvider(LPVOID) {
-  (void)Provider();  // a provider that cannot be taken is reported by DesDecrypt
+  // A provider that cannot be taken is reported by DesDecrypt.
+  vel::Guarded([] { (void)Provider(); });
   return 0;
 }
 

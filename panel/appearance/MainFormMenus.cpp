@@ -61,10 +61,10 @@ int TAudioMainForm::BuildLanguageMenu() {
   if (!menu || !map) return 0;
   const std::wstring tree = LanguageTree();
   const std::vector<std::wstring> folders = ListSubFolders(tree);
+  const IniFile config(m_strExeDir + "AudioConfig.cfg");  // one read for every folder's caption
   for (const std::wstring& folder : folders) {
     auto* item = new TMenuItem(this);
-    item->Caption = MenuCaptionOf(ReadIniString(m_strExeDir + "AudioConfig.cfg", L"MultiLanguageFolderMap",
-                                                folder.c_str()));
+    item->Caption = MenuCaptionOf(config.Read(L"MultiLanguageFolderMap", folder.c_str()));
     map->Items.Add(folder);
     item->OnClick = [this](TObject* sender) { LanguageMenuClick(sender); };
     menu->Add(item);

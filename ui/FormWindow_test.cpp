@@ -202,9 +202,10 @@ TEST(FormWindow, InvalidationsOfAHandlerReachTheWindowAfterIt) {
   form->Free();
 }
 
-// A form that is not shown is not invalidated (there is nothing on the screen
-// to mend); what changed meanwhile is on the screen once it is shown, the
-// first time and after it was hidden.
+// A form that is not shown is not asked to repaint (Wine drops such a request
+// anyway, so that cannot be seen here); what this guards is that what changed
+// meanwhile is on the screen once it is shown, the first time and after it
+// was hidden.
 TEST(FormWindow, ChangesWhileHiddenAreOnTheScreenWhenShown) {
   Application->Initialize();
   vel::testing::TempFolder temp;

@@ -70,9 +70,7 @@ void TStdWinControl::SetParent(TWinControl* parent) {
   TWinControl::SetParent(parent);
   if (!parent) return;
   if (handle_) ::SetParent(handle_, parent->Handle);
-  // Otherwise the window is made when it can be seen (CreateChildWindows)
-  // or when it is asked for: what is never shown costs no windows.
-  else if (visible_ && parent->HandleAllocated() && parent->IsWindowed() && ChildWindowsMade(*parent)) HandleNeeded();
+  else MakeWindowIfSeen();
 }
 
 void TStdWinControl::RecreateWnd() {
@@ -152,8 +150,14 @@ bool TStdWinControl::ChildWindowsMade(const TWinControl& parent) {
 
 void TStdWinControl::SetVisible(bool v) {
   TWinControl::SetVisible(v);
+  MakeWindowIfSeen();
+}
+
+// The window is made when it can be seen (here and in CreateChildWindows)
+// or when it is asked for: what is never shown costs no windows.
+void TStdWinControl::MakeWindowIfSeen() {
   TWinControl* parent = Parent;
-  if (v && !handle_ && parent && parent->HandleAllocated() && ChildWindowsMade(*parent)) HandleNeeded();
+  if (!handle_ && visible_ && parent && parent->HandleAllocated() && ChildWindowsMade(*parent)) HandleNeeded();
 }
 
 void TStdWinControl::FontChanged() {

@@ -80,6 +80,7 @@ class TStdWinControl : public TWinControl {
  private:
   // Whether `parent` has made its children's windows (a form only once shown).
   static bool ChildWindowsMade(const TWinControl& parent);
+  void MakeWindowIfSeen();
   HBRUSH brush_ = nullptr;
   TColor brushColor_ = clNone;
 };

@@ -363,7 +363,8 @@ class TAudioMainForm : public TForm {
   int m_iLEDPageMode = 0;
   int m_iLEDFastRightSide = 0;
   HANDLE m_hLEDThread = nullptr;
-  std::thread m_skinPictureDecoding;
+  // Joined also when the construction fails part-way.
+  std::jthread m_skinPictureDecoding;
   BYTE m_byLEDAddress = 0;
   std::atomic<BYTE> m_byLEDZone{0};
   int m_iLEDCommandParam = 0;

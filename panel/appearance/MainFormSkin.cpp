@@ -127,7 +127,7 @@ void TAudioMainForm::StartSkinPictureDecoding() {
   }
   if (files.empty()) return;
   try {
-    m_skinPictureDecoding = std::thread([files = std::move(files)] { vel::Guarded([&] { vel::PrefetchPictures(files); }); });
+    m_skinPictureDecoding = std::jthread([files = std::move(files)] { vel::Guarded([&] { vel::PrefetchPictures(files); }); });
   } catch (...) {
     // No thread: ApplySkin decodes them itself.
   }

@@ -89,6 +89,17 @@ TEST_F(MainFormSkinTest, AFailedSkinChangeKeepsTheSkinInUse) {
   EXPECT_EQ(form->Component<TShape>(L"Color01Shape")->Shape.Get(), stRectangle);
 }
 
+// A skin that cannot be read at the start fails the window's construction
+// with its error, once: the pictures being decoded meanwhile neither end the
+// process nor report the error a second time.
+TEST_F(MainFormSkinTest, ASkinThatCannotBeReadAtTheStartFailsTheConstructionOnce) {
+  tmp_.Write(L"Skin\\Beta\\SkinSetting.ini", "[Main]\r\nCloseImageUp=close.bmp,700,5\r\n[EQ]\r\nEQSlider=\r\n");
+  EXPECT_THROW(NewForm(), EConvertError);
+  form_ = nullptr;
+  Sleep(200);  // time for a report from another thread
+  EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
 TEST_F(MainFormSkinTest, LEDColoursOfTheProfileSurviveASkinChange) {
   TAudioMainForm* form = NewForm();
   EXPECT_EQ(form->m_clLEDColor[0], 0x0000FF);  // the skin defaults at start

@@ -114,20 +114,23 @@ void TAudioMainForm::ApplyImageRecord(const SkinImageRecord& record, TImage* con
 }
 
 void TAudioMainForm::StartSkinPictureDecoding() {
+  // The pictures the skin's application will show, from the skin's own
+  // settings read on the thread; the others are decoded when first shown.
+  const SkinSettingFiles files = SkinSettingPaths(m_strExeDir, m_Config.SkinFolderName, m_szResolutionFolder, m_szSkin);
+  const SkinViewState state = ViewStateOf(*this);
   const std::wstring folder = PictureFolder(*this);
-  std::vector<std::wstring> files;
-  for (const wchar_t* pattern : {L"*.png", L"*.bmp"}) {
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((folder + pattern).c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) continue;
-    do {
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(folder + found.cFileName);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-  }
-  if (files.empty()) return;
   try {
-    m_skinPictureDecoding = std::jthread([files = std::move(files)] { vel::Guarded([&] { vel::PrefetchPictures(files); }); });
+    m_skinPictureDecoding = std::jthread([files, state, folder] {
+      vel::Guarded([&] {
+        std::vector<std::wstring> pictures;
+        try {
+          pictures = SkinPictureFiles(ReadSkinSettings(files, 0, 0).image, state, folder);
+        } catch (...) {
+          return;  // the skin's own read at its step reports it
+        }
+        vel::PrefetchPictures(pictures);
+      });
+    });
   } catch (...) {
     // No thread: ApplySkin decodes them itself.
   }

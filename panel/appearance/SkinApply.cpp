@@ -215,16 +215,20 @@ std::vector<ImageStep> SkinImageSteps(const SkinViewState& state) {
 
 }  // namespace
 
+std::vector<std::wstring> SkinPictureFiles(const SkinImageRecord* records, const SkinViewState& state,
+                                           const std::wstring& folder) {
+  std::vector<std::wstring> files;
+  for (const ImageStep& step : SkinImageSteps(state))
+    if (records[step.record].file[0]) files.push_back(folder + records[step.record].file);
+  return files;
+}
+
 void ApplySkinImages(TComponent& owner, SkinImageRecord* records, const SkinViewState& state,
                      const std::wstring& folder) {
-  const std::vector<ImageStep> steps = SkinImageSteps(state);
   // The pictures are decoded together first; the controls then take them in
   // their order, and a bad picture raises at its control as before.
-  std::vector<std::wstring> files;
-  for (const ImageStep& step : steps)
-    if (records[step.record].file[0]) files.push_back(folder + records[step.record].file);
-  vel::PrefetchPictures(files);
-  for (const ImageStep& step : steps) {
+  vel::PrefetchPictures(SkinPictureFiles(records, state, folder));
+  for (const ImageStep& step : SkinImageSteps(state)) {
     if (step.record == kMicProgressRecord) {
       records[kMicProgressRecord].width = 0;
       records[kMicProgressRecord].hasWidth = true;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "panel/MainFormRecords.h"
 #include "ui/Classes.h"
@@ -87,6 +88,10 @@ constexpr int kMicProgressRecord = 127;
 // its old picture). Then the position and size the record sets; with neither
 // width nor height AutoSize takes the picture's size.
 void ApplyImageRecordTo(const SkinImageRecord& record, TImage* control, const std::wstring& folder);
+
+// The picture files that ApplySkinImages shows for `state`, in its order.
+std::vector<std::wstring> SkinPictureFiles(const SkinImageRecord* records, const SkinViewState& state,
+                                           const std::wstring& folder);
 
 // Applies the whole table in the window's order (frame, equaliser, 3D,
 // effects, microphone, virtual 7.1, page tabs). Sets record 127's width to 0.

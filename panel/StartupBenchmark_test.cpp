@@ -76,6 +76,13 @@ TEST(StartupBenchmark, DISABLED_PanelAgainstABareWindow) {
   using namespace vel::testing;
   TempFolder temp;
   ScopedEnvironmentVariable appData(L"APPDATA", temp.Path().c_str());  // seeded by the first demo start
+  // The demo names files for the stand-ins' journals (every call the
+  // emulated device and the vendor library receive) in the prefix's user
+  // environment. They are the demo's record, not the panel's work, and
+  // whether they were written depended on whether the demo had been run in
+  // this prefix: the panel starts here without them.
+  ScopedEnvironmentVariable deviceJournal(L"VEL_EMUDEVICE_JOURNAL", nullptr);
+  ScopedEnvironmentVariable libraryJournal(L"VEL_VENDORLIB_JOURNAL", nullptr);
   const std::wstring panel = L"\"" + BinFolder() + L"velpanel-demo.exe\" -servicestart";
   const std::wstring bare = L"\"" + BinFolder() + L"bare_window.exe\"";
   RunUntil(panel, L"TAudioMainForm: first paint");  // seeds the per-user files; not counted

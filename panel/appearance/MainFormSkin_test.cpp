@@ -94,9 +94,7 @@ TEST_F(MainFormSkinTest, AFailedSkinChangeKeepsTheSkinInUse) {
 // process nor report the error a second time.
 TEST_F(MainFormSkinTest, ASkinThatCannotBeReadAtTheStartFailsTheConstructionOnce) {
   tmp_.Write(L"Skin\\Beta\\SkinSetting.ini", "[Main]\r\nCloseImageUp=close.bmp,700,5\r\n[EQ]\r\nEQSlider=\r\n");
-  EXPECT_THROW(NewForm(), EConvertError);
-  form_ = nullptr;
-  Sleep(200);  // time for a report from another thread
+  EXPECT_THROW(NewForm(), EConvertError);  // the decoding thread has ended by then
   EXPECT_TRUE(boxes_.Boxes().empty());
 }
 

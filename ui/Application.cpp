@@ -16,16 +16,10 @@ TApplication* Application = &g_application;
 
 TApplication::TApplication() : TComponent(nullptr), Icon(new TIcon), icon_(Icon) {
   Icon->OnChange = [this] {
-    if (handle_) {
-      SendMessageW(handle_, WM_SETICON, ICON_BIG, (LPARAM)Icon->Handle());
-      SendMessageW(handle_, WM_SETICON, ICON_SMALL, (LPARAM)Icon->Handle());
-    }
+    if (handle_) vel::SetWindowIcons(handle_, Icon->Handle());
     for (int i = 0; i < ComponentCount(); ++i)
       if (auto* form = dynamic_cast<TForm*>(Components(i))) {
-        if (!form->Icon->Handle() && form->HandleAllocated()) {
-          SendMessageW(form->Handle, WM_SETICON, ICON_BIG, (LPARAM)Icon->Handle());
-          SendMessageW(form->Handle, WM_SETICON, ICON_SMALL, (LPARAM)Icon->Handle());
-        }
+        if (!form->Icon->Handle() && form->HandleAllocated()) vel::SetWindowIcons(form->Handle, Icon->Handle());
       }
   };
 }
@@ -96,10 +90,7 @@ HWND TApplication::GetHandle() const {
     self->handle_ = CreateWindowExW(0, L"TApplication", GetTitle().c_str(),
                                     WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
                                     nullptr, nullptr, vel::ModuleInstance(), nullptr);
-    if (self->handle_ && Icon->Handle()) {
-      SendMessageW(handle_, WM_SETICON, ICON_BIG, (LPARAM)Icon->Handle());
-      SendMessageW(handle_, WM_SETICON, ICON_SMALL, (LPARAM)Icon->Handle());
-    }
+    if (self->handle_ && Icon->Handle()) vel::SetWindowIcons(handle_, Icon->Handle());
   }
   return handle_;
 }

@@ -205,11 +205,14 @@ void TForm::WindowCreated() {
   Realign();
 }
 
+void vel::SetWindowIcons(HWND window, HICON icon) {
+  SendMessageW(window, WM_SETICON, ICON_BIG, (LPARAM)icon);
+  SendMessageW(window, WM_SETICON, ICON_SMALL, (LPARAM)icon);
+}
+
 void TForm::ApplyIcon() {
   if (!handle_) return;
-  HICON icon = Icon->Handle() ? Icon->Handle() : Application->Icon->Handle();
-  SendMessageW(handle_, WM_SETICON, ICON_BIG, (LPARAM)icon);
-  SendMessageW(handle_, WM_SETICON, ICON_SMALL, (LPARAM)icon);
+  vel::SetWindowIcons(handle_, Icon->Handle() ? Icon->Handle() : Application->Icon->Handle());
 }
 
 void TForm::SetCaption(std::wstring v) { TWinControl::SetCaption(std::move(v)); }

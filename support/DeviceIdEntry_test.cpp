@@ -142,9 +142,10 @@ TEST(DesDecrypt, AgreesWithTheHostMadeCodes) {
   }
 }
 
-// The provider taken ahead on its own thread: calls that come while it is
-// being taken wait for it and decipher as always.
-TEST(DesDecrypt, CallsDuringThePreparationWaitForTheProvider) {
+// The provider is taken once and shared: callers on several threads, beside
+// its preparation, each decipher as always. (Whether a call comes while the
+// provider is still being taken depends on what ran before in this process.)
+TEST(DesDecrypt, CallersOnSeveralThreadsShareTheOneProvider) {
   const std::string pattern = Narrow(DeviceIdFixturePattern(L"UsbMi03"));
   const std::vector<uint8_t> cipher = DecodeCode(DeviceIdFixtureCode(L"UsbMi03"));
   ASSERT_FALSE(cipher.empty());

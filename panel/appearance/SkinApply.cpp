@@ -213,22 +213,28 @@ std::vector<ImageStep> SkinImageSteps(const SkinViewState& state) {
   return steps;
 }
 
-}  // namespace
-
-std::vector<std::wstring> SkinPictureFiles(const SkinImageRecord* records, const SkinViewState& state,
-                                           const std::wstring& folder) {
+std::vector<std::wstring> PictureFilesOf(const std::vector<ImageStep>& steps, const SkinImageRecord* records,
+                                         const std::wstring& folder) {
   std::vector<std::wstring> files;
-  for (const ImageStep& step : SkinImageSteps(state))
+  for (const ImageStep& step : steps)
     if (records[step.record].file[0]) files.push_back(folder + records[step.record].file);
   return files;
 }
 
+}  // namespace
+
+std::vector<std::wstring> SkinPictureFiles(const SkinImageRecord* records, const SkinViewState& state,
+                                           const std::wstring& folder) {
+  return PictureFilesOf(SkinImageSteps(state), records, folder);
+}
+
 void ApplySkinImages(TComponent& owner, SkinImageRecord* records, const SkinViewState& state,
                      const std::wstring& folder) {
+  const std::vector<ImageStep> steps = SkinImageSteps(state);
   // The pictures are decoded together first; the controls then take them in
   // their order, and a bad picture raises at its control as before.
-  vel::PrefetchPictures(SkinPictureFiles(records, state, folder));
-  for (const ImageStep& step : SkinImageSteps(state)) {
+  vel::PrefetchPictures(PictureFilesOf(steps, records, folder));
+  for (const ImageStep& step : steps) {
     if (step.record == kMicProgressRecord) {
       records[kMicProgressRecord].width = 0;
       records[kMicProgressRecord].hasWidth = true;

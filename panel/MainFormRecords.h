@@ -34,8 +34,9 @@ struct LabelTextRecord {
 constexpr int kSkinImageRecordCount = 191;
 constexpr int kLabelTextRecordCount = 65;
 
-// The record number of a skin key ("EQEQENImageUp" ...) or of a language key
-// ("LabelEQEnable" ...); -1 for a key the skin or language file does not have.
+// The record number of a skin picture key ("EQEQENImageUp" ...) or of a
+// language key ("LabelEQEnable" ...), as the key tables of the skin and
+// language readers give it; -1 for a key the file does not have.
 int SkinRecordIndex(const wchar_t* key);
 int LabelRecordIndex(const wchar_t* key);
 

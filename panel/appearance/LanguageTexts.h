@@ -19,9 +19,9 @@ struct LanguageKey {
   int record;
 };
 
-// The 65 label keys in the order the loader reads them ("LableEQ3DEnable"
-// really is spelled that way in the files).
-constexpr int kLanguageKeyCount = 65;
+// The 65 label keys in the order the loader reads them, one for each record
+// ("LableEQ3DEnable" really is spelled that way in the files).
+constexpr int kLanguageKeyCount = kLabelTextRecordCount;
 extern const LanguageKey kLanguageKeys[kLanguageKeyCount];
 
 // The page a section gives its labels: Main 0, EQ 1, Effect 2, Mic 3,

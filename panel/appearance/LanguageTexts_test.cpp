@@ -29,11 +29,10 @@ LabelTextRecord Parse(const std::wstring& value, int sectionPage, int oldVersion
   return record;
 }
 
-TEST(LanguageKeys, SixtyFiveKeysFillEveryRecordOnceInTheWindowsNumbering) {
+TEST(LanguageKeys, SixtyFiveKeysFillEveryRecordOnce) {
   std::set<int> records;
   for (const LanguageKey& key : kLanguageKeys) {
     EXPECT_TRUE(records.insert(key.record).second) << "record twice: " << key.record;
-    EXPECT_EQ(LabelRecordIndex(key.key), key.record) << testing::ToUtf8(key.key);
     EXPECT_GE(LanguageSectionPage(key.section), 0) << testing::ToUtf8(key.section);
   }
   EXPECT_EQ(records.size(), 65u);

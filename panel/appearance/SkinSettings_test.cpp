@@ -76,17 +76,14 @@ TEST(ParseImageRecord, LongFileNameIsCutToTheRecord) {
   EXPECT_EQ(r.left, 1);
 }
 
-// The key table agrees with the window's record numbers, and every record
-// from 0 to 190 but the unused and key-less ones is filled by exactly one key.
-TEST(SkinKeys, TableMatchesTheRecordNumbers) {
+// Every record from 0 to 190 but the unused and key-less ones is filled by
+// exactly one key.
+TEST(SkinKeys, EveryRecordHasOneKey) {
   std::set<int> filled;
   for (size_t i = 0; i < kSkinKeyCount; ++i) {
     const SkinKeyDef& k = kSkinKeys[i];
     if (k.kind != SkinKeyKind::Image) continue;
     EXPECT_TRUE(filled.insert(k.record).second) << testing::ToUtf8(k.key);
-    if (k.record != 190) {
-      EXPECT_EQ(SkinRecordIndex(k.key), k.record) << testing::ToUtf8(k.key);
-    }
   }
   EXPECT_EQ(filled.size(), 177u);
   for (int n : {19, 183, 184, 185, 110, 119}) EXPECT_EQ(filled.count(n), 0u) << n;

@@ -5,33 +5,37 @@ namespace vel::panel {
 namespace {
 
 const ToggleEntry kToggleEntries[] = {
-    {7, L"EQEQENImageUp", L"EQEQENImageDown", L"LabelEQEnable"},
-    {8, L"EQ3DENImageUp", L"EQ3DENImageDown", L"LableEQ3DEnable"},
-    {13, L"D3FBMImageUp", L"D3FBMImageDown", L"Label3DFBM"},
-    {21, L"MicBoostImageUp", L"MicBoostImageDown", L"LabelMicBoost"},
-    {22, L"MicMuteImageUp", L"MicMuteImageDown", L"LabelMicMute"},
-    {28, nullptr, nullptr, nullptr},
-    {47, L"VirtualEnableImageUp", L"VirtualEnableImageDown", L"Label7ch1Enable"},
-    {49, L"VirtualClockwiseUpImage", L"VirtualClockwiseDownImage", L"LabelVirtualClockwise"},
-    {50, L"VirtualCounterclockwiseUpImage", L"VirtualCounterclockwiseDownImage", L"LabelVirtualCounterclockwise"},
-    {51, L"LedImageUp", L"LedImageDown", nullptr},
-    {52, L"VirtualNarrowUpImage", L"VirtualNarrowDownImage", L"LabelVirtualNarrow"},
-    {53, L"VirtualEnlargeUpImage", L"VirtualEnlargeDownImage", L"LabelVirtualEnlarge"},
-    {54, L"DeviceActiveUpImage", L"DeviceActiveDownImage", L"DeviceInLabel"},
-    {55, L"DeviceUnActiveUpImage", L"DeviceUnActiveDownImage", L"DeviceOutLabel"},
-    {89, L"MicMonitorImageUp", L"MicMonitorImageDown", L"LabelMicMonitor"},
+    {kTagEQEnable, L"EQEQENImageUp", L"EQEQENImageDown", L"LabelEQEnable"},
+    {kTagEQ3DEnable, L"EQ3DENImageUp", L"EQ3DENImageDown", L"LableEQ3DEnable"},
+    {kTagFBM, L"D3FBMImageUp", L"D3FBMImageDown", L"Label3DFBM"},
+    {kTagMicBoost, L"MicBoostImageUp", L"MicBoostImageDown", L"LabelMicBoost"},
+    {kTagMicMute, L"MicMuteImageUp", L"MicMuteImageDown", L"LabelMicMute"},
+    {kTagSync, nullptr, nullptr, nullptr},
+    {kTagVirtualEnable, L"VirtualEnableImageUp", L"VirtualEnableImageDown", L"Label7ch1Enable"},
+    {kTagVirtualClockwise, L"VirtualClockwiseUpImage", L"VirtualClockwiseDownImage", L"LabelVirtualClockwise"},
+    {kTagVirtualCounterclockwise, L"VirtualCounterclockwiseUpImage", L"VirtualCounterclockwiseDownImage",
+     L"LabelVirtualCounterclockwise"},
+    {kTagLED, L"LedImageUp", L"LedImageDown", nullptr},
+    {kTagVirtualNarrow, L"VirtualNarrowUpImage", L"VirtualNarrowDownImage", L"LabelVirtualNarrow"},
+    {kTagVirtualEnlarge, L"VirtualEnlargeUpImage", L"VirtualEnlargeDownImage", L"LabelVirtualEnlarge"},
+    {kTagDeviceIn, L"DeviceActiveUpImage", L"DeviceActiveDownImage", L"DeviceInLabel"},
+    {kTagDeviceOut, L"DeviceUnActiveUpImage", L"DeviceUnActiveDownImage", L"DeviceOutLabel"},
+    {kTagMicMonitor, L"MicMonitorImageUp", L"MicMonitorImageDown", L"LabelMicMonitor"},
 };
 
 const PageTabTarget kPageTabTargets[] = {
-    {23, kPageEQ, kTabEQ},         {24, kPage3D, kTab3D},   {25, kPageEffect, kTabEffect},
-    {26, kPageMic, kTabMic},       {27, kPageVirtual7p1, kTabVirtual7p1},
-    {228, kPageLED, kTabLED},
+    {kTagPageEQ, kPageEQ, kTabEQ},
+    {kTagPage3D, kPage3D, kTab3D},
+    {kTagPageEffect, kPageEffect, kTabEffect},
+    {kTagPageMic, kPageMic, kTabMic},
+    {kTagPageVirtual7p1, kPageVirtual7p1, kTabVirtual7p1},
+    {kTagPageLED, kPageLED, kTabLED},
 };
 
-const int kClearAfter49[] = {50, 52, 53};
-const int kClearAfter50[] = {49, 52, 53};
-const int kClearAfter52[] = {53, 49, 50};
-const int kClearAfter53[] = {52, 49, 50};
+const int kClearAfterClockwise[] = {kTagVirtualCounterclockwise, kTagVirtualNarrow, kTagVirtualEnlarge};
+const int kClearAfterCounterclockwise[] = {kTagVirtualClockwise, kTagVirtualNarrow, kTagVirtualEnlarge};
+const int kClearAfterNarrow[] = {kTagVirtualEnlarge, kTagVirtualClockwise, kTagVirtualCounterclockwise};
+const int kClearAfterEnlarge[] = {kTagVirtualNarrow, kTagVirtualClockwise, kTagVirtualCounterclockwise};
 
 }  // namespace
 
@@ -43,7 +47,8 @@ const PageTabEntry kPageTabs[5] = {
     {kTabLED, L"PageLEDUpImage", L"PageLEDDownImage", nullptr},
 };
 
-const int kPageTabLabelTags[6] = {23, 24, 25, 26, 27, 228};
+const int kPageTabLabelTags[6] = {kTagPageEQ,  kTagPage3D,         kTagPageEffect,
+                                  kTagPageMic, kTagPageVirtual7p1, kTagPageLED};
 
 const ToggleEntry* FindToggleEntry(int tag) {
   for (const ToggleEntry& e : kToggleEntries)
@@ -59,10 +64,10 @@ const PageTabTarget* FindPageTabTarget(int tag) {
 
 const int* VirtualButtonClearOrder(int tag) {
   switch (tag) {
-    case 49: return kClearAfter49;
-    case 50: return kClearAfter50;
-    case 52: return kClearAfter52;
-    case 53: return kClearAfter53;
+    case kTagVirtualClockwise: return kClearAfterClockwise;
+    case kTagVirtualCounterclockwise: return kClearAfterCounterclockwise;
+    case kTagVirtualNarrow: return kClearAfterNarrow;
+    case kTagVirtualEnlarge: return kClearAfterEnlarge;
     default: return nullptr;
   }
 }

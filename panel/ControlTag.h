@@ -20,11 +20,16 @@ enum ControlTag : int {
   kTagEQEnable = 7,
   kTagEQ3DEnable = 8,
   kTagEQPreset1 = 9,  // presets 1 to 4: Tags 9 to 12
+  kTagEQPreset2 = 10,
+  kTagEQPreset3 = 11,
   kTagEQPreset4 = 12,
   kTagFBM = 13,
   kTag3DAlpha = 14,
   kTag3DBeta = 15,
   kTagEffectNothing = 16,  // environment effects 1 to 5: Tags 16 to 20
+  kTagEffectTheater = 17,
+  kTagEffectBathroom = 18,
+  kTagEffectLivingroom = 19,
   kTagEffectStoneGallery = 20,
   kTagMicBoost = 21,
   kTagMicMute = 22,
@@ -108,9 +113,10 @@ constexpr int TabOfPageTabTag(int tag) { return tag - kPageTabTagBase; }
 constexpr int PageTabTagOfTab(int tab) { return tab + kPageTabTagBase; }
 
 // A press on an image (OnImageMouseDown) looks up the label of its Tag for
-// every Tag above 1 except these.
+// every Tag but the close and minimise buttons' and these.
 constexpr bool PressFindsLabel(int tag) {
-  return tag > 1 && tag != 14 && tag != 15 && tag != 28 && tag != 29 && tag != 49 && tag != 50;
+  return tag > kTagMinimize && tag != kTag3DAlpha && tag != kTag3DBeta && tag != kTagSync &&
+         tag != kTagEQSlider60Hz && tag != kTagVirtualClockwise && tag != kTagVirtualCounterclockwise;
 }
 
 // A press on an image needs a ready device for these Tags: without one the
@@ -120,7 +126,9 @@ constexpr bool PressFindsLabel(int tag) {
 constexpr bool PressNeedsDevice(int tag) { return PressFindsLabel(tag) && tag != kTagMenuAbout; }
 
 // A release on an image looks up the label of its Tag for these Tags.
-constexpr bool ReleaseFindsLabel(int tag) { return tag > 1 && tag != 14 && tag != 15 && tag != 29; }
+constexpr bool ReleaseFindsLabel(int tag) {
+  return tag > kTagMinimize && tag != kTag3DAlpha && tag != kTag3DBeta && tag != kTagEQSlider60Hz;
+}
 
 // Skin and text keys that ToggleImageButton uses for a two-state switch.
 // Null pointers: no picture (only the state flips) or no label colour.

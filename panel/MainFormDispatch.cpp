@@ -120,25 +120,25 @@ void TAudioMainForm::OnImageMouseDown(TObject* sender, TMouseButton, TShiftState
   };
   auto beeRunning = [this] { return BeeRunning(); };
   switch (t) {
-    case 0: ShowButtonPicture(this, L"CloseImageDown", sender); break;
-    case 1: ShowButtonPicture(this, L"MinimizeImageDown", sender); break;
-    case 2: ShowButtonPicture(this, L"Menu1ImageDown", sender); labelDown(L"LabelMenu1"); break;
-    case 3: ShowButtonPicture(this, L"Menu2ImageDown", sender); labelDown(L"LabelMenu2"); break;
-    case 4: ShowButtonPicture(this, L"Menu3ImageDown", sender); labelDown(L"LabelMenu3"); break;
-    case 5: ShowButtonPicture(this, L"EQResetImageDown", sender); labelDown(L"LabelEQReset"); break;
-    case 6: ShowButtonPicture(this, L"D3ResetImageDown", sender); labelDown(L"Label3DReset"); break;
-    case 7:
-      ToggleImageButton(7, &m_iEQEnable);
+    case kTagClose: ShowButtonPicture(this, L"CloseImageDown", sender); break;
+    case kTagMinimize: ShowButtonPicture(this, L"MinimizeImageDown", sender); break;
+    case kTagMenuSave: ShowButtonPicture(this, L"Menu1ImageDown", sender); labelDown(L"LabelMenu1"); break;
+    case kTagMenuLoad: ShowButtonPicture(this, L"Menu2ImageDown", sender); labelDown(L"LabelMenu2"); break;
+    case kTagMenuAbout: ShowButtonPicture(this, L"Menu3ImageDown", sender); labelDown(L"LabelMenu3"); break;
+    case kTagEQReset: ShowButtonPicture(this, L"EQResetImageDown", sender); labelDown(L"LabelEQReset"); break;
+    case kTag3DReset: ShowButtonPicture(this, L"D3ResetImageDown", sender); labelDown(L"Label3DReset"); break;
+    case kTagEQEnable:
+      ToggleImageButton(kTagEQEnable, &m_iEQEnable);
       StoreEQPreset(m_iEQPreset - 1);
       SetEQEnable(m_iEQEnable);
       SetEQOn(m_iEQEnable);
       break;
-    case 8:
-      ToggleImageButton(8, &m_i3DEnable);
+    case kTagEQ3DEnable:
+      ToggleImageButton(kTagEQ3DEnable, &m_i3DEnable);
       SetEQ3DEnable(m_i3DEnable);
       break;
-    case 9: case 10: case 11: case 12: {
-      int n = t - 8;
+    case kTagEQPreset1: case kTagEQPreset2: case kTagEQPreset3: case kTagEQPreset4: {
+      int n = t - kTagEQPreset1 + 1;
       m_iEQPreset = n;
       ShowEQPresetButtons(n);
       LoadEQPreset(n);
@@ -147,34 +147,35 @@ void TAudioMainForm::OnImageMouseDown(TObject* sender, TMouseButton, TShiftState
       SetEQ3DEnable(m_i3DEnable);
       break;
     }
-    case 13:
-      ToggleImageButton(13, &m_iFBM);
+    case kTagFBM:
+      ToggleImageButton(kTagFBM, &m_iFBM);
       SetFBM(m_iFBM);
       break;
-    case 14: Cycle3DPicture(t, &m_i3DAlphaPicture); break;
-    case 15: Cycle3DPicture(t, &m_i3DBetaPicture); break;
-    case 16: case 17: case 18: case 19: case 20: {
-      int k = t - 15;
+    case kTag3DAlpha: Cycle3DPicture(t, &m_i3DAlphaPicture); break;
+    case kTag3DBeta: Cycle3DPicture(t, &m_i3DBetaPicture); break;
+    case kTagEffectNothing: case kTagEffectTheater: case kTagEffectBathroom: case kTagEffectLivingroom:
+    case kTagEffectStoneGallery: {
+      int k = t - kTagEffectNothing + 1;
       m_iCurrentEffect = k;
       ShowEffectButtons(k);
       FilterSetValue(k - 1);
       FilterCommand(1);
       break;
     }
-    case 21:
-      ToggleImageButton(21, &m_iMicBoost);
+    case kTagMicBoost:
+      ToggleImageButton(kTagMicBoost, &m_iMicBoost);
       SetMicBoost(m_iMicBoost);
       break;
-    case 22:
-      ToggleImageButton(22, &m_iMicMute);
+    case kTagMicMute:
+      ToggleImageButton(kTagMicMute, &m_iMicMute);
       SetMicMute(m_iMicMute);
       break;
-    case 23: case 25: case 26: case 27:
+    case kTagPageEQ: case kTagPageEffect: case kTagPageMic: case kTagPageVirtual7p1:
       ShowPageTabs(TabOfPageTabTag(t));
       if (TLabel* tabLabel = FindLabelByTag(t)) OnLabelPageMouseDown(tabLabel, mbLeft, TShiftState{}, 0, 0);
       break;
-    case 28:
-      if (m_bDeviceReady == 1) ToggleImageButton(28, &m_iSync);
+    case kTagSync:
+      if (m_bDeviceReady == 1) ToggleImageButton(kTagSync, &m_iSync);
       break;
     case kTagVirtualEnable: {
       ToggleImageButton(kTagVirtualEnable, &m_i7ch1Enable);
@@ -184,7 +185,7 @@ void TAudioMainForm::OnImageMouseDown(TObject* sender, TMouseButton, TShiftState
       SendVirtual71(block);
       break;
     }
-    case 48:
+    case kTagVirtualReset:
       if (!beeRunning()) {
         ShowButtonPicture(this, L"VirtualResetDownImage", sender);
         labelDown(L"Label7ch1Reset");
@@ -206,19 +207,19 @@ void TAudioMainForm::OnImageMouseDown(TObject* sender, TMouseButton, TShiftState
         if (*flagOf(order[i]) == 1) ToggleImageButton(order[i], flagOf(order[i]));
       break;
     }
-    case 51:
-      ToggleImageButton(51, &m_iLEDOn);
+    case kTagLED:
+      ToggleImageButton(kTagLED, &m_iLEDOn);
       HidSetGpio0(1);
       break;
-    case 89:
-      ToggleImageButton(89, &m_iMicMonitor);
+    case kTagMicMonitor:
+      ToggleImageButton(kTagMicMonitor, &m_iMicMonitor);
       SetMicMonitor(m_iMicMonitor);
       break;
-    case 228:
+    case kTagPageLED:
       if (m_iLEDPageMode == 1) {
         ShowPageTabs(kTabLED);
         ShowButtonPicture(this, L"PageLEDDownImage", sender);
-        if (TLabel* tabLabel = FindLabelByTag(228)) OnLabelPageMouseDown(tabLabel, mbLeft, TShiftState{}, 0, 0);
+        if (TLabel* tabLabel = FindLabelByTag(kTagPageLED)) OnLabelPageMouseDown(tabLabel, mbLeft, TShiftState{}, 0, 0);
       }
       break;
     default:
@@ -239,41 +240,41 @@ void TAudioMainForm::OnImageMouseUp(TObject* sender, TMouseButton, TShiftState, 
     if (image && record.file[0]) ApplyImageRecord(record, image);
   };
   switch (t) {
-    case 0: ShowButtonPicture(this, L"CloseImageUp", sender); break;
-    case 1: ShowButtonPicture(this, L"MinimizeImageUp", sender); break;
-    case 2:
+    case kTagClose: ShowButtonPicture(this, L"CloseImageUp", sender); break;
+    case kTagMinimize: ShowButtonPicture(this, L"MinimizeImageUp", sender); break;
+    case kTagMenuSave:
       showOn(L"Menu1ImageUp", L"Menu1Image");
       SaveProfileAs();
       labelUp(L"LabelMenu1");
       break;
-    case 3:
+    case kTagMenuLoad:
       showOn(L"Menu2ImageUp", L"Menu2Image");
       OpenProfile();
       labelUp(L"LabelMenu2");
       break;
-    case 4:
+    case kTagMenuAbout:
       showOn(L"Menu3ImageUp", L"Menu3Image");
       labelUp(L"LabelMenu3");
       break;
-    case 5:
+    case kTagEQReset:
       showOn(L"EQResetImageUp", L"EQResetImage");
       labelUp(L"LabelEQReset");
       break;
-    case 6:
+    case kTag3DReset:
       showOn(L"D3ResetImageUp", L"D3ResetImage");
       labelUp(L"Label3DReset");
       break;
-    case 48:
+    case kTagVirtualReset:
       if (!BeeRunning()) {
         showOn(L"VirtualResetUpImage", L"VirtualResetImage");
         labelUp(L"Label7ch1Reset");
       }
       break;
-    case 51:
-      ToggleImageButton(51, &m_iLEDOn);
+    case kTagLED:
+      ToggleImageButton(kTagLED, &m_iLEDOn);
       HidSetGpio0(0);
       break;
-    case 228:
+    case kTagPageLED:
       if (m_iLEDPageMode == 1) {
         if (m_bDeviceReady) showOn(L"PageLEDDownImage", L"PageLEDImage");
       } else {
@@ -315,9 +316,9 @@ void TAudioMainForm::OnLabelPageMouseDown(TObject* sender, TMouseButton, TShiftS
       ShowPageTabs(target->tab);
       Application->ProcessMessages();
       switch (tag) {
-        case 23: stopMeter(); SetEQOn(m_iEQEnable); break;
-        case 24: stopMeter(); SetEQOn(m_iEQEnable); Set3DOn(m_i3DEnable); break;
-        case 26: StartMicMeter(); break;
+        case kTagPageEQ: stopMeter(); SetEQOn(m_iEQEnable); break;
+        case kTagPage3D: stopMeter(); SetEQOn(m_iEQEnable); Set3DOn(m_i3DEnable); break;
+        case kTagPageMic: StartMicMeter(); break;
         default: stopMeter(); break;
       }
     }

@@ -29,7 +29,14 @@ void WriteCommandLines(wchar_t letter, const std::wstring& program) {
 void DeleteCommandLines(wchar_t letter) {
   HKEY key = nullptr;
   const std::wstring path = std::wstring(L"SOFTWARE\\") + kServiceCommandKey;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  const LONG opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_SET_VALUE, &key);
+  if (opened != ERROR_SUCCESS) {
+    // No key: no command lines to delete.
+    if (opened != ERROR_FILE_NOT_FOUND)
+      LogFormatN(512, L"***** Stale command lines of %lc not deleted: HKLM\\%s not opened (%ld) *****\n", letter,
+                 path.c_str(), opened);
+    return;
+  }
   for (int i = 0; i < 5; ++i) {
     const std::wstring name = CommandValueName(i, letter);
     const LONG status = RegDeleteValueW(key, name.c_str());

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <aclapi.h>
 
 #include <functional>
 #include <string>
@@ -30,6 +31,7 @@ using testing::TempFolder;
 using testing::ToUtf8;
 
 const wchar_t* const kInstallFolder = L"C:\\Program Files\\NRX Test Audio\\";
+const wchar_t* const kCommandKey = L"SOFTWARE\\NRX 47xx Software";
 
 // A copy of the launch recorder, a program that ends at once, that carries
 // resource `type` `id` with the given bytes; loaded as data.
@@ -104,6 +106,84 @@ struct StepRun {
   std::vector<int> progress;
   std::function<void(const char* what)> between;
 };
+
+// A key whose values nobody may set, until it goes.
+class ValuesLocked {
+ public:
+  explicit ValuesLocked(const std::wstring& path) {
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+    EXPECT_EQ(ERROR_SUCCESS, GetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                             &old_, nullptr, &descriptor_));
+    EXPLICIT_ACCESS_W deny{};
+    deny.grfAccessPermissions = KEY_SET_VALUE;
+    deny.grfAccessMode = DENY_ACCESS;
+    deny.grfInheritance = NO_INHERITANCE;
+    deny.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+    deny.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    deny.Trustee.ptstrName = const_cast<wchar_t*>(L"EVERYONE");
+    PACL locked = nullptr;
+    EXPECT_EQ(ERROR_SUCCESS, SetEntriesInAclW(1, &deny, old_, &locked));
+    EXPECT_EQ(ERROR_SUCCESS,
+              SetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, locked, nullptr));
+    LocalFree(locked);
+  }
+  ~ValuesLocked() {
+    SetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, old_, nullptr);
+    LocalFree(descriptor_);
+    RegCloseKey(key_);
+  }
+  ValuesLocked(const ValuesLocked&) = delete;
+  ValuesLocked& operator=(const ValuesLocked&) = delete;
+
+ private:
+  HKEY key_ = nullptr;
+  PACL old_ = nullptr;
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
+// The command lines of a plug-in program without a name go, each with its
+// log line; gone ones are not mentioned again; a key that does not open for
+// the deletions is logged.
+TEST(ServiceStep, StaleCommandLinesOfAProgramWithoutANameAreDeletedAndLogged) {
+  testing::LocalMachineRedirect hklm;
+  PayloadImage payloads(L"SERVICE", payload::kServiceX86, ProgramThatEndsAtOnce());
+  StepRun step(false);
+  step.inputs.payloads = payloads.Module();
+  TempFolder temp;
+  testing::ScopedEnvironment record(L"VEL_LAUNCH_RECORD", temp.File(L"launch.txt").c_str());
+
+  ASSERT_EQ(0u, step.Sequence().Install_Service());
+  EXPECT_EQ((std::vector<int>{30, 40, 50, 60}), step.progress);
+  const std::wstring program = step.system.File(L"Quorlane.exe");
+  EXPECT_TRUE(ReadFileBytes(program) == ProgramThatEndsAtOnce());
+  EXPECT_EQ(ToUtf8(program + L" /Service"), ReadFileBytes(temp.File(L"launch.txt")));
+  testing::ExpectServiceCommandLines(kInstallFolder, 0, L"CBD");
+
+  step.config.SoundEffectAPPFileName.clear();
+  {
+    LogCapture log;
+    ASSERT_EQ(0u, step.Sequence().Install_Service());
+    for (const wchar_t* name : {L"UserPrivilegeExecution_D0", L"AdminPrivilegeExecution_D1",
+                                L"SystemPrivilegeExecution_D2", L"SystemPrivilegeExecutionOnBoot_D3",
+                                L"AdminPrivilegeExecutionOnBoot_D4"})
+      EXPECT_TRUE(log.Contains(L"##### Stale command line " + std::wstring(name) + L" deleted #####\n"))
+          << ToUtf8(log.Text());
+    testing::ExpectServiceCommandLines(kInstallFolder, 0, L"CB");
+  }
+  {
+    LogCapture log;
+    ASSERT_EQ(0u, step.Sequence().Install_Service());
+    EXPECT_FALSE(log.Contains(L"Stale command line")) << ToUtf8(log.Text());
+  }
+  {
+    ValuesLocked locked(kCommandKey);
+    LogCapture log;
+    EXPECT_EQ(0u, step.Sequence().Install_Service());  // the values never fail the step
+    EXPECT_TRUE(log.Contains(L"***** Stale command lines of D not deleted: HKLM\\SOFTWARE\\NRX 47xx Software not "
+                             L"opened (5) *****\n"))
+        << ToUtf8(log.Text());
+  }
+}
 
 // A file in the native system folder only: the 32-bit system folder's path
 // finds it only while this thread's redirection is off.

@@ -89,11 +89,16 @@ int RemoveLowerFilter(const GUID* classGuid, const std::wstring& hardwareIdTempl
         // whatever else another product attached.
         DWORD type = 0;
         DevicePropertyText value(GetDeviceRegistryPropertyString(devices, device, SPDRP_LOWERFILTERS, &type));
-        if (!value || type != REG_MULTI_SZ) {
-          // Without the list there is nothing to keep by: deleting it would
-          // take the other products' filters too.
+        // Without the list there is nothing to keep by: deleting it would
+        // take the other products' filters too.
+        if (!value) {
           LogFormatN(512, L"***** lower filters of %s not read (%lu): left as they are *****\n", hardwareId.c_str(),
                      GetLastError());
+          return;
+        }
+        if (type != REG_MULTI_SZ) {
+          LogFormatN(512, L"***** lower filters of %s are of type %lu, not a list: left as they are *****\n",
+                     hardwareId.c_str(), type);
           return;
         }
         std::wstring kept;

@@ -142,6 +142,40 @@ TEST_F(DeviceRestartTest, FilterListThatCannotBeReadIsLeftAlone) {
   }
 }
 
+// The filter list changes under the step between its two reads into a value
+// that is no list: it is left as it is, and the log names the type it found.
+BOOL(WINAPI* g_readProperty)(HDEVINFO, PSP_DEVINFO_DATA, DWORD, PDWORD, PBYTE, DWORD, PDWORD) = nullptr;
+int g_filterReads = 0;
+BOOL WINAPI ReadFiltersAsTextTheSecondTime(HDEVINFO devices, PSP_DEVINFO_DATA device, DWORD property, PDWORD type,
+                                           PBYTE buffer, DWORD size, PDWORD required) {
+  const BOOL ok = g_readProperty(devices, device, property, type, buffer, size, required);
+  if (property == SPDRP_LOWERFILTERS && ++g_filterReads == 4 && ok && type) {
+    *type = REG_SZ;
+    SetLastError(ERROR_NOT_READY);  // what a stale error would show
+  }
+  return ok;
+}
+
+TEST_F(DeviceRestartTest, FilterListOfAnotherTypeIsLeftAloneAndItsTypeLogged) {
+  device.SetLowerFilters(audio, {L"Kelvad", L"OtherFlt"});
+  const DeviceApi emulated = CurrentDeviceApi();
+  DeviceApi api = emulated;
+  g_readProperty = api.SetupDiGetDeviceRegistryPropertyW;
+  g_filterReads = 0;
+  api.SetupDiGetDeviceRegistryPropertyW = ReadFiltersAsTextTheSecondTime;
+  SetCurrentDeviceApi(api);
+  testing::LogCapture log;
+  EXPECT_EQ(0, Remove());
+  SetCurrentDeviceApi(emulated);
+  EXPECT_EQ(4, g_filterReads);
+  Filters after;
+  EXPECT_TRUE(device.LowerFilters(audio, &after));
+  EXPECT_EQ((Filters{L"Kelvad", L"OtherFlt"}), after);
+  EXPECT_TRUE(log.Contains(L"***** lower filters of USB\\VID_1D9C&PID_47A5&REV_0100&MI_00 are of type 1, not a "
+                           L"list: left as they are *****\n"))
+      << testing::ToUtf8(log.Text());
+}
+
 TEST_F(DeviceRestartTest, NoDeviceListNoChange) {
   device.SetLowerFilters(audio, {L"Kelvad"});
   device.FailDeviceList(true);

@@ -3,7 +3,6 @@
 
 #include "setup/InstallUtilities.h"
 #include "support/LogSink.h"
-#include "support/Wow64Redirection.h"
 
 namespace vel::setup {
 
@@ -35,21 +34,14 @@ InstallErrorCode InstallSequence::Install_FilterDriver() {
   PostProgress(10);
 
   // On 64-bit Windows the x64 driver goes into the real System32\drivers.
-  PVOID redirection = nullptr;
-  const bool is64 = Inputs().is64Bit;
-  if (is64) DisableWow64Redirection(&redirection);
-  InstallErrorCode result = kSuccess;
   DWORD size = 0;
-  const void* data = LoadResourceData(Inputs().payloads, is64 ? payload::kDriverX64 : payload::kDriverX86,
+  const void* data = LoadResourceData(Inputs().payloads, Inputs().is64Bit ? payload::kDriverX64 : payload::kDriverX86,
                                       L"DRIVER", &size);
-  if (!data)
-    result = kDriverResourceMissing;
-  else if (WriteBufferToFile(Config().NativeSystemFolder + L"drivers\\" + kFilterDriverName + L".sys", data,
-                             size) != 0)
-    result = kDriverFileNotWritten;
-  if (is64) RevertWow64Redirection(redirection);
-  if (result == kSuccess) PostProgress(20);
-  return result;
+  if (!data) return kDriverResourceMissing;
+  const std::wstring file = Config().NativeSystemFolder + L"drivers\\" + kFilterDriverName + L".sys";
+  if (InNativeSystemFolder([&] { return WriteBufferToFile(file, data, size); }) != 0) return kDriverFileNotWritten;
+  PostProgress(20);
+  return kSuccess;
 }
 
 } // namespace vel::setup

@@ -13,6 +13,7 @@
 
 #include "setup/InstallUtilities.h"
 #include "support/AudioConfig.h"
+#include "support/Wow64Redirection.h"
 
 class CDeviceIdMgr;
 
@@ -112,6 +113,8 @@ struct InstallSeams {
   std::function<void(DWORD milliseconds)> sleep;
   // Posts WM_INSTALL_PROGRESS (wParam the percent).
   std::function<void(int percent)> progress;
+  // How long the service step waits for its registration run to end.
+  DWORD registrationTimeoutMs = 100000;
 
   // Fills every empty member with the real one (the posts go to `window`).
   void FillDefaults(HWND window);
@@ -152,6 +155,22 @@ class InstallSequence {
   InstallSeams& Seams() { return seams_; }
   void PostProgress(int percent) { seams_.progress(percent); }
   void ShowBox(const std::wstring& text);
+  // Runs `call` (a payload's write, the start of a program) with the
+  // thread's file-system redirection off on 64-bit Windows, so that it
+  // reaches the native system folder, and turns it on again as the call
+  // returns: while it is off no DLL loads, a delayed load neither.
+  template <class Call>
+  auto InNativeSystemFolder(Call&& call) {
+    struct Redirection {
+      bool off = false;
+      PVOID previous = nullptr;
+      ~Redirection() {
+        if (off) RevertWow64Redirection(previous);
+      }
+    } redirection;
+    if (inputs_.is64Bit) redirection.off = DisableWow64Redirection(&redirection.previous) != FALSE;
+    return call();
+  }
 
  private:
   DWORD RunSteps();

@@ -56,8 +56,10 @@ DWORD InstallPluginProgram(const StepContext& context, WORD resourceId, const st
 DWORD InstallSupportFiles(const StepContext& context);
 // The manual of `language` (a language folder name the wizard listed) into
 // <installation>\Manual\<language> with its Start-menu shortcut aimed at its
-// first plain file. A name that is not a plain folder name copies nothing.
-// Always 0.
+// first plain file. Without a language the setup folder's Manual folder is
+// the manual when it holds a plain file: its whole tree goes into
+// <installation>\Manual. Any other name that is not a plain folder name
+// copies nothing. Always 0.
 DWORD InstallUserManual(const StepContext& context, const std::wstring& language);
 
 // The Windows update package into the system folder; the outcome is only

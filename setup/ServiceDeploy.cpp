@@ -4,7 +4,6 @@
 
 #include "setup/InstallUtilities.h"
 #include "support/LogSink.h"
-#include "support/Wow64Redirection.h"
 
 namespace vel::setup {
 namespace {
@@ -30,7 +29,14 @@ void WriteCommandLines(wchar_t letter, const std::wstring& program) {
 void DeleteCommandLines(wchar_t letter) {
   HKEY key = nullptr;
   const std::wstring path = std::wstring(L"SOFTWARE\\") + kServiceCommandKey;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  const LONG opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_SET_VALUE, &key);
+  if (opened != ERROR_SUCCESS) {
+    // No key: no command lines to delete.
+    if (opened != ERROR_FILE_NOT_FOUND)
+      LogFormatN(512, L"***** Stale command lines of %lc not deleted: HKLM\\%s not opened (%ld) *****\n", letter,
+                 path.c_str(), opened);
+    return;
+  }
   for (int i = 0; i < 5; ++i) {
     const std::wstring name = CommandValueName(i, letter);
     const LONG status = RegDeleteValueW(key, name.c_str());
@@ -58,26 +64,23 @@ InstallErrorCode InstallSequence::Install_Service() {
   Seams().broadcastExit();
   PostProgress(30);
 
-  PVOID redirection = nullptr;
+  // On 64-bit Windows the x64 program goes into the real System32 and is
+  // started from there.
   const bool is64 = Inputs().is64Bit;
-  if (is64) DisableWow64Redirection(&redirection);
-  auto done = [&](InstallErrorCode code) {
-    if (is64) RevertWow64Redirection(redirection);
-    return code;
-  };
-
   DWORD size = 0;
   const void* data =
       LoadResourceData(Inputs().payloads, is64 ? payload::kServiceX64 : payload::kServiceX86, L"Service", &size);
-  if (!data) return done(kServiceResourceMissing);
+  if (!data) return kServiceResourceMissing;
   const std::wstring program = config.NativeSystemFolder + kServiceName + L".exe";
-  if (WriteBufferToFile(program, data, size) != 0) return done(kServiceFileNotWritten);
+  if (InNativeSystemFolder([&] { return WriteBufferToFile(program, data, size); }) != 0)
+    return kServiceFileNotWritten;
   PostProgress(40);
 
   // The program registers the service itself.
-  switch (RunProgramAndWait(program, L" /Service", 100000)) {
-    case 1: return done(kServiceRegistrationNotStarted);
-    case 2: return done(kServiceRegistrationTimedOut);
+  switch (InNativeSystemFolder(
+      [&] { return RunProgramAndWait(program, L" /Service", Seams().registrationTimeoutMs); })) {
+    case 1: return kServiceRegistrationNotStarted;
+    case 2: return kServiceRegistrationTimedOut;
   }
   LogServiceState(Seams().serviceState(kServiceName), L"the registration run");
 
@@ -97,7 +100,6 @@ InstallErrorCode InstallSequence::Install_Service() {
     if (p.letter != L'C' && p.name.empty()) DeleteCommandLines(p.letter);
     else WriteCommandLines(p.letter, p.folder + p.name + L".exe");
   }
-  done(kSuccess);
   PostProgress(50);
 
   Seams().controlService(kServiceName, 0);

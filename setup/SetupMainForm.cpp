@@ -15,6 +15,7 @@
 #include "support/FolderListing.h"
 #include "support/LogSink.h"
 #include "support/MessageBoxSeam.h"
+#include "support/Pause.h"
 #include "support/ProfileString.h"
 #include "support/UserFolder.h"
 #include "ui/Application.h"
@@ -32,12 +33,16 @@ void LogEntry(const wchar_t* method) { vel::LogFormat(L"==> %s\n", method); }
 DWORD WINAPI InstallThreadProc(LPVOID parameter) {
   auto* wizard = static_cast<TMainForm*>(parameter);
   wizard->m_dwInstallOutcome = install_outcome::kCompleted;
-  if (!vel::Guarded(true, [&] {
+  if (!vel::Guarded(false, [&] {
         wizard->Install();
         return true;
-      }))
+      })) {
+    // Nothing tells how far it went: the finish page says it failed, as for
+    // a thread that does not start.
     wizard->m_dwInstallOutcome = install_outcome::kUnexpectedError;
-  Sleep(500);
+    wizard->m_strInstallStopText = wizard->m_Texts[kTextWarning2].Text;
+  }
+  vel::PrescribedPause(500);
   PostMessageW(wizard->Handle, WM_INSTALL_DONE, wizard->m_dwInstallOutcome, 0);
   return 0;
 }

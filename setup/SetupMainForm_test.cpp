@@ -59,6 +59,13 @@ class TThreadlessWizard : public TMainForm {
   }
 };
 
+// A wizard whose install fails with an error the sequence does not catch.
+class TThrowingWizard : public TMainForm {
+ public:
+  using TMainForm::TMainForm;
+  void Install() override { throw vel::PlatformError(L"Broken install"); }
+};
+
 class Wizard : public ::testing::Test {
  protected:
   void SetUp() override { Application->Initialize(); }
@@ -393,6 +400,42 @@ TEST_F(Wizard, InstallThreadThatDoesNotStartEndsAsAFailure) {
   EXPECT_EQ(stopText, w->RebootLabel->Caption.Get());
   EXPECT_TRUE(log.Contains(L"***** Install thread not started (8) *****\n")) << vel::testing::ToUtf8(log.Text());
   EXPECT_TRUE(IsWindowEnabled(w->FinishBitBtn->Handle));
+}
+
+// An error that ends the install thread: the error box, then the finish
+// page with the failure text after the thread's pause, and Finish starts
+// nothing.
+TEST_F(Wizard, InstallThatFailsWithAnErrorEndsAsAFailure) {
+  StoreLanguage("Deutsch");
+  pkg.WriteLanguage(L"Deutsch", "LabelTitle=Installation\r\nLabelWarning2=Setup failed.\r\n");
+  vel::testing::MessageBoxRecorder boxes;
+  vel::testing::LogCapture log;
+  TThrowingWizard* w = Show<TThrowingWizard>();
+  SendMessageW(w->NextBitBtn->Handle, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return w->Notebook->PageIndex == 2; }));
+  ASSERT_EQ(1u, boxes.Boxes().size());
+  EXPECT_EQ(L"Broken install.", boxes.Boxes()[0].text);
+  EXPECT_TRUE(log.Contains(L"pause 500 ms\n")) << vel::testing::ToUtf8(log.Text());
+  EXPECT_NE(0u, w->m_dwInstallOutcome);
+  EXPECT_EQ(L"Setup failed.", w->m_strInstallStopText);
+  EXPECT_EQ(L"Setup failed.", w->RebootLabel->Caption.Get());
+  EXPECT_TRUE(w->RebootLabel->Visible);
+
+  // The installed control panel would record its start.
+  vel::testing::TempFolder installed;
+  ASSERT_TRUE(CopyFileW((vel::testing::BinFolder() + L"setup_launch_recorder.exe").c_str(),
+                        installed.File(L"velpanel.exe").c_str(), FALSE));
+  w->m_Config.InstallFolderFullPath = installed.Path();
+  w->m_Config.APPFileName = L"velpanel";
+  const std::wstring record = installed.File(L"launch.txt");
+  vel::testing::ScopedEnvironment recording(L"VEL_LAUNCH_RECORD", record.c_str());
+  SendMessageW(w->FinishBitBtn->Handle, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !w->Showing(); }));
+  EXPECT_FALSE(PumpUntil([&] { return GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES; }, 2000));
+  // The same Finish after a completed installation does start it.
+  w->m_dwInstallOutcome = 0;
+  w->FinishBitBtnClick(w->FinishBitBtn);
+  EXPECT_TRUE(PumpUntil([&] { return GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES; }));
 }
 
 TEST_F(Wizard, ConstructionThatFailsLeavesTheBackgroundWithoutAWizard) {

@@ -50,19 +50,22 @@ DWORD InstallSupportFiles(const StepContext& context) {
 
 DWORD InstallUserManual(const StepContext& context, const std::wstring& language) {
   const installer::AudioConfigInfo& config = *context.config;
-  if (!IsPlainFolderName(language)) {
+  // Without a language the Manual folder itself is the manual.
+  if (!language.empty() && !IsPlainFolderName(language)) {
     LogText(L"##### no manual for the language \"" + language + L"\" #####\n");
     return 0;
   }
-  const std::wstring source = config.SourceFolderFullPath + L"Manual\\" + language + L"\\";
+  const std::wstring languageFolder = language.empty() ? std::wstring() : language + L"\\";
+  const std::wstring source = config.SourceFolderFullPath + L"Manual\\" + languageFolder;
   const std::wstring target = config.InstallFolderFullPath + L"Manual\\";
   std::wstring first;
   if (!FindFirstFileName(source, &first)) return 0;
   CreateDirectoryW(target.c_str(), nullptr);
-  // The last components differ: the manual lands in target\<language>.
+  // With a language the last components differ and the manual lands in
+  // target\<language>; without one they are both Manual.
   CopyFolderTree(source, target);
   SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-  CreateProgramsShortcut(config.ShortcutFolderName, target + language + L"\\" + first, config.UserManualShortcutName);
+  CreateProgramsShortcut(config.ShortcutFolderName, target + languageFolder + first, config.UserManualShortcutName);
   return 0;
 }
 

@@ -165,13 +165,33 @@ TEST_F(SupportFileSteps, ManualOfTheLanguageWithItsShortcut) {
   EXPECT_TRUE(progress.empty());
 }
 
+// No language stored: the Manual folder itself is the manual when it holds
+// a plain file (the whole tree is copied, the shortcut aims at that file),
+// not when it holds only the languages' folders.
+TEST_F(SupportFileSteps, WithoutALanguageTheManualFolderItselfIsTheManual) {
+  setup.Write(L"Manual\\English\\Manual.pdf", "%PDF en");
+  ASSERT_EQ(InstallUserManual(context, L""), 0u);
+  EXPECT_FALSE(Exists(config.InstallFolderFullPath + L"Manual"));
+  EXPECT_FALSE(Exists(ManualLink()));
+
+  setup.Write(L"Manual\\Guide.pdf", "%PDF top");
+  ASSERT_EQ(InstallUserManual(context, L""), 0u);
+  const std::wstring manual = config.InstallFolderFullPath + L"Manual\\";
+  EXPECT_EQ(ReadFileBytes(manual + L"Guide.pdf"), "%PDF top");
+  EXPECT_EQ(ReadFileBytes(manual + L"English\\Manual.pdf"), "%PDF en");
+  EXPECT_FALSE(Exists(manual + L"Manual"));
+  EXPECT_EQ(ShortcutTarget(ManualLink()), manual + L"Guide.pdf");
+  EXPECT_TRUE(progress.empty());
+}
+
 TEST_F(SupportFileSteps, NoManualCopiedForAMissingOrUnsafeLanguage) {
   // Plain files where a path leading out of a language folder would find
   // them.
   setup.Write(L"Manual\\Manual.pdf", "%PDF top");
   setup.Write(L"Manual\\English\\Manual.pdf", "%PDF en");
   setup.Write(L"readme.txt", "setup folder");
-  for (const wchar_t* language : {L"Français", L"", L".", L"..", L"..\\..", L"English\\..\\..", L"C:\\Windows"}) {
+  for (const wchar_t* language :
+       {L"Français", L".", L"..", L"..\\..", L"English\\..\\..", L"English/../..", L"C:\\Windows"}) {
     SCOPED_TRACE(testing::ToUtf8(language));
     EXPECT_EQ(InstallUserManual(context, language), 0u);
     EXPECT_FALSE(Exists(config.InstallFolderFullPath + L"Manual"));

@@ -182,8 +182,9 @@ constexpr DWORD kLEDWorkerStopWaitMs = 2000;
 
 // Waits up to kLEDWorkerStopWaitMs for the worker's thread to end, then
 // closes `thread`. False when it has not ended (held in a vendor call that
-// does not return, say): logged with `worker` and the thread id, and what
-// the worker uses must then stay.
+// does not return, say) or the wait itself failed: logged with `worker`, the
+// thread id and, for a failed wait, its error; what the worker uses must
+// then stay.
 bool JoinLEDWorker(HANDLE thread, DWORD threadId, const wchar_t* worker);
 
 // The worker thread: waits on its own copy of the window's event, so that a

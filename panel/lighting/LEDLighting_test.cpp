@@ -616,5 +616,32 @@ TEST_F(LEDLightingTest, AWorkerFreedAfterAFailedStopEndsOnItsOwnWhenItsCallRetur
   CloseHandle(never);
 }
 
+// A wait for a worker's end that fails is no late worker: it is logged with
+// its error, at once, and the worker counts as not ended.
+TEST(LEDWorkerJoinTest, AFailedWaitIsLoggedWithItsError) {
+  // A handle of a running thread without the right to wait on it.
+  const HANDLE running = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  struct Waiter {
+    static DWORD WINAPI Run(LPVOID e) { return WaitForSingleObject(static_cast<HANDLE>(e), 10000); }
+  };
+  const HANDLE thread = CreateThread(nullptr, 0, Waiter::Run, running, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  const DWORD id = GetThreadId(thread);
+  const HANDLE unwaitable = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
+  ASSERT_NE(unwaitable, nullptr);
+  testing::LogCapture log;
+  const DWORD start = GetTickCount();
+  EXPECT_FALSE(JoinLEDWorker(unwaitable, id, L"LED worker"));
+  EXPECT_LT(GetTickCount() - start, 1000u);
+  EXPECT_FALSE(log.Contains(L"did not stop within 2 s")) << testing::ToUtf8(log.Text());
+  const std::wstring expected = L"LED worker (thread " + std::to_wstring(id) + L"): the wait for its end failed, error " +
+                                std::to_wstring(ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(log.Contains(expected)) << testing::ToUtf8(log.Text());
+  SetEvent(running);
+  EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  CloseHandle(running);
+}
+
 }  // namespace
 }  // namespace vel::panel

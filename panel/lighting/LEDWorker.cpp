@@ -111,11 +111,15 @@ std::unique_ptr<LEDWorker> LEDWorker::Start(HANDLE event, const LEDMembers& memb
 }
 
 bool JoinLEDWorker(HANDLE thread, DWORD threadId, const wchar_t* worker) {
-  const bool ended = WaitForSingleObject(thread, kLEDWorkerStopWaitMs) == WAIT_OBJECT_0;
-  if (!ended)
+  const DWORD waited = WaitForSingleObject(thread, kLEDWorkerStopWaitMs);
+  const DWORD error = GetLastError();
+  if (waited == WAIT_FAILED)
+    vel::LogFormat(L"%s (thread %lu): the wait for its end failed, error %lu; the exit goes on without it\n", worker,
+                   threadId, error);
+  else if (waited != WAIT_OBJECT_0)
     vel::LogFormat(L"%s (thread %lu) did not stop within 2 s; the exit goes on without it\n", worker, threadId);
   CloseHandle(thread);
-  return ended;
+  return waited == WAIT_OBJECT_0;
 }
 
 // A worker still running keeps its state through its own share and waits on

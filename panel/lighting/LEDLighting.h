@@ -194,7 +194,6 @@ bool JoinLEDWorker(HANDLE thread, DWORD threadId, const wchar_t* worker);
 // with the LEDWorker object and keeps it while it runs: a worker whose stop
 // failed may be freed, and its thread ends on its own state once its call
 // returns. The handles close with the last of the two.
-
 class LEDWorker {
  public:
   // Starts the worker; nullptr when the thread or its handles cannot be made.

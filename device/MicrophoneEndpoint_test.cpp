@@ -67,14 +67,10 @@ TEST_F(MicrophoneEndpoint, FindsTheDevicesEndpointAndTheLastMatchingCaptureDevic
   EXPECT_EQ(percent, 7u);
 }
 
-// As on Windows, COM creation does not know DirectSound's device property
-// set: the interface paths come from dsound.dll's own class object.
+// As on Windows, the emulated COM creation does not know DirectSound's device
+// property set (its own test shows it): the interface paths that find the
+// endpoint and the mixer line come from dsound.dll's own class object.
 TEST_F(MicrophoneEndpoint, InterfacePathsComeFromDirectSoundsClassObject) {
-  void* object = nullptr;
-  EXPECT_EQ(CurrentDeviceApi().CoCreateInstance(kClsidDirectSoundPrivate, nullptr, CLSCTX_INPROC_SERVER,
-                                                kIidKsPropertySet, &object),
-            REGDB_E_CLASSNOTREG);
-  EXPECT_EQ(object, nullptr);
   Endpoint e{FindCaptureEndpoint(kVid, kPid)};
   EXPECT_NE(e.p, nullptr);
   UINT value = 0;

@@ -177,18 +177,23 @@ class LEDControls {
   virtual void OpenLEDWindow() = 0;
 };
 
-// The worker thread: waits on its own copy of the window's event, so that a
-// removal that forgets the event leaves it waiting, never spinning; Stop
-// ends it at any wait or pause and joins it.
 // How long an end waits for an LED worker (of the page or of the LED window).
 constexpr DWORD kLEDWorkerStopWaitMs = 2000;
 
 // Waits up to kLEDWorkerStopWaitMs for the worker's thread to end, then
 // closes `thread`. False when it has not ended (held in a vendor call that
-// does not return, say): logged with `worker` and the thread id, and what
-// the worker uses must then stay.
+// does not return, say) or the wait itself failed: logged with `worker`, the
+// thread id and, for a failed wait, its error; what the worker uses must
+// then stay.
 bool JoinLEDWorker(HANDLE thread, DWORD threadId, const wchar_t* worker);
 
+// The worker thread: waits on its own copy of the window's event, so that a
+// removal that forgets the event leaves it waiting, never spinning; Stop
+// ends it at any wait or pause and joins it. The thread shares its state
+// (its copies of the members and the library, its event and stop handles)
+// with the LEDWorker object and keeps it while it runs: a worker whose stop
+// failed may be freed, and its thread ends on its own state once its call
+// returns. The handles close with the last of the two.
 class LEDWorker {
  public:
   // Starts the worker; nullptr when the thread or its handles cannot be made.
@@ -199,18 +204,15 @@ class LEDWorker {
   LEDWorker(const LEDWorker&) = delete;
   LEDWorker& operator=(const LEDWorker&) = delete;
   // Stops the worker and joins it for a bounded time (JoinLEDWorker); false
-  // when it has not ended: the object must then outlive its thread.
+  // when it has not ended: the window members it reads must then stay.
   bool Stop();
   DWORD ThreadId() const { return threadId_; }
 
  private:
-  LEDWorker(const LEDMembers& members, LEDVendor vendor) : m_(members), vendor_(vendor) {}
-  static unsigned __stdcall Entry(void* self);
-  void Run();
-  LEDMembers m_;
-  LEDVendor vendor_;
-  HANDLE event_ = nullptr;  // our copy
-  HANDLE stop_ = nullptr;
+  struct State;
+  LEDWorker(const LEDMembers& members, LEDVendor vendor);
+  static unsigned __stdcall Entry(void* state);
+  std::shared_ptr<State> state_;
   HANDLE thread_ = nullptr;
   DWORD threadId_ = 0;
 };

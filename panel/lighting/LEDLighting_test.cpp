@@ -576,5 +576,72 @@ TEST_F(LEDLightingTest, StopEndsTheWorkerInTheMiddleOfItsPause) {
   EXPECT_EQ(realTime.CallCount(), 1u);  // the stopped pass sent nothing
 }
 
+// A worker whose stop failed (its thread held in a vendor call) is freed by
+// its owner; when the call returns, its thread must find its own handles, not
+// whatever now lies where the worker was. The freed place is taken again and
+// filled with an event that is never set: a thread still reading the freed
+// worker would wait on it instead of on its stop event.
+TEST_F(LEDLightingTest, AWorkerFreedAfterAFailedStopEndsOnItsOwnWhenItsCallReturns) {
+  state_.palettePending = 0;
+  state_.mode = kLEDModeBreathe;
+  state_.event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  DllEntryTable table = StandinTable();
+  testing_led::BlockingModeCall stuck(table, GetCurrentThreadId(), 10000);
+  std::unique_ptr<LEDWorker> worker = LEDWorker::Start(state_.event, state_.Members(), LEDVendor(&table), &state_.thread);
+  ASSERT_NE(worker, nullptr);
+  SetEvent(state_.event);
+  ASSERT_TRUE(testing_led::WaitFor([&] { return stuck.Blocked() == 1; }));
+  const void* place = worker.get();
+  {
+    testing::LogCapture log;
+    worker.reset();
+    EXPECT_TRUE(log.Contains(L"did not stop within 2 s"));
+  }
+  const HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(never, nullptr);
+  std::vector<void*> blocks;
+  bool taken = false;
+  for (int i = 0; i < 1000 && !taken; ++i) {
+    void* block = ::operator new(sizeof(LEDWorker));
+    std::fill_n(static_cast<HANDLE*>(block), sizeof(LEDWorker) / sizeof(HANDLE), never);
+    blocks.push_back(block);
+    taken = block == place;
+  }
+  EXPECT_TRUE(taken) << "the freed worker's place was not taken again; the test shows nothing";
+  stuck.Release();
+  EXPECT_EQ(WaitForSingleObject(state_.thread, 5000), WAIT_OBJECT_0) << "the worker's thread did not end";
+  SetEvent(never);  // lets a thread that read the freed worker end
+  EXPECT_EQ(WaitForSingleObject(state_.thread, 5000), WAIT_OBJECT_0);
+  for (void* block : blocks) ::operator delete(block);
+  CloseHandle(never);
+}
+
+// A wait for a worker's end that fails is no late worker: it is logged with
+// its error, at once, and the worker counts as not ended.
+TEST(LEDWorkerJoinTest, AFailedWaitIsLoggedWithItsError) {
+  // A handle of a running thread without the right to wait on it.
+  const HANDLE running = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  struct Waiter {
+    static DWORD WINAPI Run(LPVOID e) { return WaitForSingleObject(static_cast<HANDLE>(e), 10000); }
+  };
+  const HANDLE thread = CreateThread(nullptr, 0, Waiter::Run, running, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  const DWORD id = GetThreadId(thread);
+  const HANDLE unwaitable = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
+  ASSERT_NE(unwaitable, nullptr);
+  testing::LogCapture log;
+  const DWORD start = GetTickCount();
+  EXPECT_FALSE(JoinLEDWorker(unwaitable, id, L"LED worker"));
+  EXPECT_LT(GetTickCount() - start, 1000u);
+  EXPECT_FALSE(log.Contains(L"did not stop within 2 s")) << testing::ToUtf8(log.Text());
+  const std::wstring expected = L"LED worker (thread " + std::to_wstring(id) + L"): the wait for its end failed, error " +
+                                std::to_wstring(ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(log.Contains(expected)) << testing::ToUtf8(log.Text());
+  SetEvent(running);
+  EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  CloseHandle(running);
+}
+
 }  // namespace
 }  // namespace vel::panel

@@ -161,9 +161,10 @@ void TAudioMainForm::ApplyLEDSkin() {
 }
 
 void TAudioMainForm::StopLEDWorkers() {
-  // A worker that did not end in time keeps what it uses and ends by itself.
-  for (auto& worker : m_LEDWorkers)
-    if (!worker->Stop()) (void)worker.release();
+  // A worker that did not end in time keeps its own state and ends by itself
+  // once its call returns; the window's LED members it reads stay with the
+  // window.
+  for (auto& worker : m_LEDWorkers) worker->Stop();
   m_LEDWorkers.clear();
 }
 

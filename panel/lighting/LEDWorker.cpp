@@ -67,20 +67,43 @@ bool SendLEDPalette(const LEDMembers& m, const LEDVendor& vendor, HANDLE interru
 
 // ---- The worker --------------------------------------------------------------
 
+struct LEDWorker::State {
+  State(const LEDMembers& members, LEDVendor vendor) : m(members), vendor(vendor) {}
+  ~State() {
+    if (event) CloseHandle(event);
+    if (stop) CloseHandle(stop);
+  }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  void Run();
+
+  LEDMembers m;
+  LEDVendor vendor;
+  HANDLE event = nullptr;  // our copy
+  HANDLE stop = nullptr;
+};
+
+LEDWorker::LEDWorker(const LEDMembers& members, LEDVendor vendor)
+    : state_(std::make_shared<State>(members, vendor)) {}
+
 std::unique_ptr<LEDWorker> LEDWorker::Start(HANDLE event, const LEDMembers& members, LEDVendor vendor,
                                             HANDLE* threadHandle) {
   if (threadHandle) *threadHandle = nullptr;
   std::unique_ptr<LEDWorker> worker(new LEDWorker(members, vendor));
+  State& state = *worker->state_;
   const HANDLE self = GetCurrentProcess();
-  if (!event || !DuplicateHandle(self, event, self, &worker->event_, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-    worker->event_ = nullptr;
+  if (!event || !DuplicateHandle(self, event, self, &state.event, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    state.event = nullptr;
     return nullptr;
   }
-  worker->stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!worker->stop_) return nullptr;
+  state.stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!state.stop) return nullptr;
+  // The thread's own share of the state, handed over to it when it starts.
+  auto share = std::make_unique<std::shared_ptr<State>>(worker->state_);
   unsigned id = 0;
-  worker->thread_ = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &LEDWorker::Entry, worker.get(), 0, &id));
+  worker->thread_ = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &LEDWorker::Entry, share.get(), 0, &id));
   if (!worker->thread_) return nullptr;
+  (void)share.release();
   worker->threadId_ = id;
   if (threadHandle && !DuplicateHandle(self, worker->thread_, self, threadHandle, 0, FALSE, DUPLICATE_SAME_ACCESS))
     *threadHandle = nullptr;
@@ -88,52 +111,54 @@ std::unique_ptr<LEDWorker> LEDWorker::Start(HANDLE event, const LEDMembers& memb
 }
 
 bool JoinLEDWorker(HANDLE thread, DWORD threadId, const wchar_t* worker) {
-  const bool ended = WaitForSingleObject(thread, kLEDWorkerStopWaitMs) == WAIT_OBJECT_0;
-  if (!ended)
+  const DWORD waited = WaitForSingleObject(thread, kLEDWorkerStopWaitMs);
+  const DWORD error = GetLastError();
+  if (waited == WAIT_FAILED)
+    vel::LogFormat(L"%s (thread %lu): the wait for its end failed, error %lu; the exit goes on without it\n", worker,
+                   threadId, error);
+  else if (waited != WAIT_OBJECT_0)
     vel::LogFormat(L"%s (thread %lu) did not stop within 2 s; the exit goes on without it\n", worker, threadId);
   CloseHandle(thread);
-  return ended;
+  return waited == WAIT_OBJECT_0;
 }
 
-LEDWorker::~LEDWorker() {
-  // A worker still running waits on its events when its call returns.
-  if (!Stop()) return;
-  if (event_) CloseHandle(event_);
-  if (stop_) CloseHandle(stop_);
-}
+// A worker still running keeps its state through its own share and waits on
+// its events when its call returns; they close when it ends.
+LEDWorker::~LEDWorker() { Stop(); }
 
 bool LEDWorker::Stop() {
   if (!thread_) return true;
-  SetEvent(stop_);
+  SetEvent(state_->stop);
   const bool ended = JoinLEDWorker(thread_, threadId_, L"LED worker");
   thread_ = nullptr;
   return ended;
 }
 
-unsigned __stdcall LEDWorker::Entry(void* self) {
-  vel::Guarded([self] { static_cast<LEDWorker*>(self)->Run(); });
+unsigned __stdcall LEDWorker::Entry(void* state) {
+  const std::unique_ptr<std::shared_ptr<State>> share(static_cast<std::shared_ptr<State>*>(state));
+  vel::Guarded([&share] { (*share)->Run(); });
   return 0;
 }
 
-void LEDWorker::Run() {
-  auto stopped = [this] { return WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0; };
+void LEDWorker::State::Run() {
+  auto stopped = [this] { return WaitForSingleObject(stop, 0) == WAIT_OBJECT_0; };
   for (;;) {
     vel::LogText(L"WaitForSingleObject");
-    const HANDLE waits[2] = {stop_, event_};
+    const HANDLE waits[2] = {stop, event};
     const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
     if (woke != WAIT_OBJECT_0 + 1) return;  // stopped, or the wait itself failed
-    LEDPause(500, stop_);
+    LEDPause(500, stop);
     if (stopped()) return;
-    if (m_.palettePending.exchange(0) == 1 && !SendLEDPalette(m_, vendor_, stop_)) return;
+    if (m.palettePending.exchange(0) == 1 && !SendLEDPalette(m, vendor, stop)) return;
     vel::LogText(L"LEDEffectThread");
-    const int mode = m_.mode.load();
+    const int mode = m.mode.load();
     int slider = -1;
     if (mode == kLEDModeBreathe) slider = kLEDSliderBreathe;
     else if (mode == kLEDModeRainbow) slider = kLEDSliderRainbow;
     else if (mode == kLEDModeMultiBreathe) slider = kLEDSliderMultiBreathe;
     if (slider < 0) continue;
-    m_.zone = 0;
-    vendor_.Mode(m_.address, 0, mode, m_.speed[slider]->load(), m_.param);
+    m.zone = 0;
+    vendor.Mode(m.address, 0, mode, m.speed[slider]->load(), m.param);
   }
 }
 

@@ -247,14 +247,14 @@ void SetListenToDevice(bool on, WORD vid, WORD pid) {
   RegCloseKey(list);
 }
 
-void SetListenOnEndpoints(HKEY list, bool on, WORD vid, WORD pid) {
+void SetListenOnEndpoints(HKEY list, bool on, WORD vid, WORD pid, RegistryKeyEnumerator enumerate) {
   wchar_t vidText[16], pidText[16];
   swprintf(vidText, 16, L"VID_%04X", vid);
   swprintf(pidText, 16, L"PID_%04X", pid);
   for (DWORD index = 0;; ++index) {
     wchar_t name[261];
     DWORD nameLength = 261;
-    LONG e = RegEnumKeyExW(list, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr);
+    LONG e = enumerate(list, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr);
     if (e == ERROR_MORE_DATA) continue;  // a name too long for an endpoint's
     if (e != ERROR_SUCCESS) break;       // the end of the list, or a list that cannot be read
     const std::wstring properties = std::wstring(name) + L"\\Properties";

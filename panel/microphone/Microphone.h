@@ -119,9 +119,13 @@ class Microphone {
 void SetListenToDevice(bool on, WORD vid, WORD pid);
 
 // The walk of SetListenToDevice over an open endpoint list key (one subkey
-// per capture endpoint). A name too long for an endpoint's is passed over;
-// any other failure to enumerate ends the walk.
-void SetListenOnEndpoints(HKEY list, bool on, WORD vid, WORD pid);
+// per capture endpoint), whose subkeys are asked for through `enumerate`. A
+// name too long for an endpoint's is passed over; any other failure to
+// enumerate ends the walk.
+using RegistryKeyEnumerator = LSTATUS(WINAPI*)(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength,
+                                               LPDWORD reserved, LPWSTR className, LPDWORD classLength,
+                                               PFILETIME written);
+void SetListenOnEndpoints(HKEY list, bool on, WORD vid, WORD pid, RegistryKeyEnumerator enumerate = ::RegEnumKeyExW);
 
 // Sets both monitoring values of one endpoint's open Properties key through
 // `setValue`, each whatever became of the other; ERROR_SUCCESS or the first

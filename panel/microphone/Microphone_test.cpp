@@ -315,8 +315,21 @@ TEST(MicrophoneMonitoring, WritesEveryEndpointOfTheDevice) {
   }
 }
 
+// The list of the walk below: the real enumeration of its key, but asked
+// at most a few times; after that it answers that the list has ended, so a
+// walk that would not stop at a failure still ends, and fails the test.
+struct BoundedList {
+  static constexpr int kMostAsked = 8;
+  static inline int asked = 0;
+  static LSTATUS WINAPI Enumerate(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved,
+                                  LPWSTR className, LPDWORD classLength, PFILETIME written) {
+    if (++asked > kMostAsked) return ERROR_NO_MORE_ITEMS;
+    return RegEnumKeyExW(key, index, name, nameLength, reserved, className, classLength, written);
+  }
+};
+
 // A list whose enumeration fails (its key deleted while it is walked) ends
-// the walk.
+// the walk at the first failure.
 TEST(MicrophoneMonitoring, AListThatCannotBeEnumeratedEndsTheWalk) {
   const std::wstring name = L"Software\\VelTest Capture " + std::to_wstring(GetCurrentProcessId());
   HKEY list = nullptr;
@@ -325,21 +338,14 @@ TEST(MicrophoneMonitoring, AListThatCannotBeEnumeratedEndsTheWalk) {
   ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, name.c_str()), ERROR_SUCCESS);
   wchar_t sub[64];
   DWORD length = 64;
-  ASSERT_NE(RegEnumKeyExW(list, 0, sub, &length, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  const LONG failure = RegEnumKeyExW(list, 0, sub, &length, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(failure, ERROR_SUCCESS);
+  ASSERT_NE(failure, ERROR_MORE_DATA);
+  ASSERT_NE(failure, ERROR_NO_MORE_ITEMS);
 
-  struct Walk {
-    HKEY list;
-    static DWORD WINAPI Run(LPVOID p) {
-      SetListenOnEndpoints(static_cast<Walk*>(p)->list, true, kVid, kPid);
-      return 0;
-    }
-  } walk{list};
-  HANDLE thread = CreateThread(nullptr, 0, Walk::Run, &walk, 0, nullptr);
-  ASSERT_NE(thread, nullptr);
-  const DWORD waited = WaitForSingleObject(thread, 5000);
-  if (waited != WAIT_OBJECT_0) TerminateThread(thread, 1);  // still walking: it would not end
-  EXPECT_EQ(waited, WAIT_OBJECT_0);
-  CloseHandle(thread);
+  BoundedList::asked = 0;
+  SetListenOnEndpoints(list, true, kVid, kPid, BoundedList::Enumerate);
+  EXPECT_EQ(BoundedList::asked, 1);
   RegCloseKey(list);
 }
 

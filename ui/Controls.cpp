@@ -630,12 +630,15 @@ void TWinControl::PaintInvalidated() {
   // Painted here through the window's DC, the places skip the paint message's
   // own round trips to the window system (fetching it, the update and visible
   // regions, the caret); what is left invalid comes as WM_PAINT as before.
+  // The region is validated before it is painted, as BeginPaint does: what is
+  // invalidated while the paint runs (a place another window uncovers, or the
+  // paint itself) stays invalid and comes as WM_PAINT.
   RECT box;
   if (handle_ && !painting_ && IsWindowVisible(handle_) && GetRgnBox(region, &box) > NULLREGION) {
     if (HDC dc = GetDC(handle_)) {
+      ValidateRgn(handle_, region);
       vel::Guarded([&] { PaintArea(dc, box, region); });
       ReleaseDC(handle_, dc);
-      ValidateRgn(handle_, region);
     }
   }
   DeleteObject(region);

@@ -47,9 +47,9 @@ class InvalidationBatch {
   InvalidationBatch& operator=(const InvalidationBatch&) = delete;
   // Hands what is gathered so far to the window system.
   static void Flush();
-  // Paints at once what the flushes invalidated in our own windows, and
-  // validates it: the message loop calls it before it asks for the next
-  // message, so a handler's changes show without a WM_PAINT of their own.
+  // Validates and paints at once what the flushes invalidated in our own
+  // windows: the message loop calls it before it asks for the next message,
+  // so a handler's changes show without a WM_PAINT of their own.
   static void PaintInvalidated();
 };
 

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,107 @@ TEST(FormWindow, InvalidationsOfAHandlerReachTheWindowAfterIt) {
   Capture c = PrintToBitmap(hwnd);
   EXPECT_TRUE(Near(c.At(65, 25), 0xFFFF00));
   form->Free();
+}
+
+namespace {
+
+// A windowless control that fills itself with its colour and notes the colour
+// of each paint; `duringPaint` runs once, inside the next paint.
+class PaintProbe : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  TColor colour = clBlue;
+  std::vector<TColor> painted;
+  std::function<void()> duringPaint;
+
+  void ShowColour(TColor c) {
+    colour = c;
+    Invalidate();
+  }
+  bool Painted(TColor c) const { return std::find(painted.begin(), painted.end(), c) != painted.end(); }
+  void Paint(HDC dc) override {
+    painted.push_back(colour);
+    RECT r{0, 0, width_, height_};
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(colour));
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    if (auto run = std::move(duringPaint)) {
+      duringPaint = nullptr;
+      run();
+    }
+  }
+};
+
+// A borderless form in the screen's top-left corner with one probe; a posted
+// WM_APP runs `onApp` as a handler of the application's loop, and the form's
+// timers run `onTimer`.
+class ProbeForm : public TForm {
+ public:
+  explicit ProbeForm(TComponent* owner) : TForm(owner) {
+    BorderStyle = bsNone;
+    SetBounds(0, 0, 160, 100);
+    probe = new PaintProbe(this);
+    probe->Parent = this;
+    probe->SetBounds(10, 10, 40, 30);
+  }
+  const wchar_t* ClassName() const override { return L"TProbeForm"; }
+  void Dispatch(TMessage& m) override {
+    if (m.Msg == WM_APP && onApp) return onApp();
+    if (m.Msg == WM_TIMER && onTimer) return onTimer(UINT_PTR(m.WParam));
+    TForm::Dispatch(m);
+  }
+
+  PaintProbe* probe = nullptr;
+  std::function<void()> onApp;
+  std::function<void(UINT_PTR)> onTimer;
+};
+
+ProbeForm* ShowProbeForm() {
+  Application->Initialize();
+  auto* form = New<ProbeForm>(Application);
+  form->Show();
+  Application->ProcessMessages();
+  Sleep(50);  // the X server's first exposures
+  Application->ProcessMessages();
+  ValidateRect(form->Handle, nullptr);
+  form->probe->painted.clear();
+  return form;
+}
+
+}  // namespace
+
+// The loop paints a handler's places through the window's DC. It validates
+// them before it paints, as BeginPaint does: a place invalidated while that
+// paint runs (uncovered by another window, or by the paint itself) stays
+// invalid and is painted by the WM_PAINT that follows.
+TEST(FormWindow, APlaceInvalidatedWhileTheLoopPaintsIsPaintedAfterwards) {
+  struct Row {
+    const char* name;
+    std::function<void(ProbeForm*)> invalidate;
+  };
+  const Row rows[] = {
+      {"by the window system", [](ProbeForm* f) {
+         RECT r = f->probe->BoundsRect();
+         RedrawWindow(f->Handle, &r, nullptr, RDW_INVALIDATE);
+       }},
+      {"by the control", [](ProbeForm* f) { f->probe->ShowColour(clLime); }},
+  };
+  for (const Row& row : rows) {
+    ProbeForm* form = ShowProbeForm();
+    const HWND hwnd = form->Handle;
+    form->probe->duringPaint = [&] { row.invalidate(form); };
+    Application->OnMessage = [&](MSG& msg, bool&) {
+      if (msg.message == WM_NULL && msg.hwnd == hwnd) form->probe->ShowColour(clRed);
+    };
+    PostMessageW(hwnd, WM_NULL, 0, 0);
+    Application->ProcessMessages();
+    Application->OnMessage = nullptr;
+    ASSERT_FALSE(form->probe->painted.empty()) << row.name;
+    EXPECT_EQ(clRed, form->probe->painted.front()) << row.name;
+    EXPECT_GE(form->probe->painted.size(), 2u) << row.name << ": the place invalidated during the paint was dropped";
+    EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE)) << row.name;
+    form->Free();
+  }
 }
 
 // A form that is not shown is not asked to repaint (Wine drops such a request

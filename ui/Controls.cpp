@@ -195,6 +195,8 @@ struct PendingInvalidation {
 };
 
 thread_local int t_batchDepth = 0;
+// System loops (InvalidationBatch::SystemLoop) running on this thread.
+thread_local int t_systemLoops = 0;
 thread_local std::vector<PendingInvalidation>* t_pending = nullptr;
 // Our windows the flushes invalidated, to be painted at the next turn of the
 // message loop.
@@ -221,6 +223,30 @@ InvalidationBatch::~InvalidationBatch() {
   // out messages of its own, and what they change must be painted then.
   --t_batchDepth;
   Flush();
+}
+
+InvalidationBatch::SystemLoop::SystemLoop() : outerDepth_(t_batchDepth) {
+  Flush();  // the handler's changes so far: the loop's paint messages show them
+  t_batchDepth = 0;
+  ++t_systemLoops;
+}
+
+InvalidationBatch::SystemLoop::~SystemLoop() {
+  --t_systemLoops;
+  t_batchDepth = outerDepth_;
+}
+
+InvalidationBatch::Handler::Handler() : own_(t_systemLoops > 0 && t_batchDepth == 0) {
+  if (own_) ++t_batchDepth;
+}
+
+InvalidationBatch::Handler::~Handler() {
+  if (!own_) return;
+  --t_batchDepth;
+  vel::Guarded([] {
+    Flush();
+    PaintInvalidated();
+  });
 }
 
 void InvalidationBatch::Flush() {
@@ -860,8 +886,16 @@ void TWinControl::DefaultHandler(TMessage& m) {
     m.Result = 0;
     return;
   }
-  m.Result = defaultProc_ ? CallWindowProcW(defaultProc_, handle_, m.Msg, m.WParam, m.LParam)
-                          : DefWindowProcW(handle_, m.Msg, m.WParam, m.LParam);
+  auto system = [&] {
+    return defaultProc_ ? CallWindowProcW(defaultProc_, handle_, m.Msg, m.WParam, m.LParam)
+                        : DefWindowProcW(handle_, m.Msg, m.WParam, m.LParam);
+  };
+  if (m.Msg == WM_SYSCOMMAND) {  // may run the system's move and size loop, or a menu's
+    InvalidationBatch::SystemLoop loop;
+    m.Result = system();
+    return;
+  }
+  m.Result = system();
 }
 
 LRESULT CALLBACK VelControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -878,6 +912,7 @@ LRESULT CALLBACK VelControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
   }
   if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
   TMessage m{msg, wParam, lParam, 0};
+  InvalidationBatch::Handler batch;
   const bool done = vel::Guarded(false, [&] {
     self->WndProc(m);
     return true;

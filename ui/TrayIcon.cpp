@@ -99,6 +99,7 @@ struct TCTrayIcon::Notifier {
 };
 
 LRESULT CALLBACK TrayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  InvalidationBatch::Handler batch;
   auto* self = static_cast<TCTrayIcon*>(GetPropW(hwnd, kSelfProp));
   if (self && msg == TCTrayIcon::kCallbackMessage) {
     vel::Guarded([&] { self->HandleMouse(UINT(lParam)); });

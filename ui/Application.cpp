@@ -196,16 +196,19 @@ void TApplication::ShowException(const std::wstring& message) {
   std::wstring text = message;
   if (!text.empty() && text.back() != L'.') text += L'.';
   vel::LogFormatN(1024, L"***** Exception: %ls *****\n", message.c_str());
+  InvalidationBatch::SystemLoop loop;
   vel::ShowMessageBox(handle_, text, GetTitle(), MB_OK | MB_ICONSTOP);
 }
 
 int TApplication::MessageBox(const std::wstring& text, const std::wstring& caption, UINT flags) {
   HWND owner = GetActiveWindow();
   if (!owner) owner = handle_;
+  InvalidationBatch::SystemLoop loop;
   return vel::ShowMessageBox(owner, text, caption, flags);
 }
 
 LRESULT CALLBACK VelApplicationWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  InvalidationBatch::Handler batch;
   return vel::Guarded(LRESULT(0), [&]() -> LRESULT {
     TApplication* app = Application;
     static bool minimised = false;

@@ -195,6 +195,8 @@ struct PendingInvalidation {
 };
 
 thread_local int t_batchDepth = 0;
+// System loops (InvalidationBatch::SystemLoop) running on this thread.
+thread_local int t_systemLoops = 0;
 thread_local std::vector<PendingInvalidation>* t_pending = nullptr;
 // Our windows the flushes invalidated, to be painted at the next turn of the
 // message loop.
@@ -221,6 +223,30 @@ InvalidationBatch::~InvalidationBatch() {
   // out messages of its own, and what they change must be painted then.
   --t_batchDepth;
   Flush();
+}
+
+InvalidationBatch::SystemLoop::SystemLoop() : outerDepth_(t_batchDepth) {
+  Flush();  // the handler's changes so far: the loop's paint messages show them
+  t_batchDepth = 0;
+  ++t_systemLoops;
+}
+
+InvalidationBatch::SystemLoop::~SystemLoop() {
+  --t_systemLoops;
+  t_batchDepth = outerDepth_;
+}
+
+InvalidationBatch::Handler::Handler() : own_(t_systemLoops > 0 && t_batchDepth == 0) {
+  if (own_) ++t_batchDepth;
+}
+
+InvalidationBatch::Handler::~Handler() {
+  if (!own_) return;
+  --t_batchDepth;
+  vel::Guarded([] {
+    Flush();
+    PaintInvalidated();
+  });
 }
 
 void InvalidationBatch::Flush() {
@@ -630,12 +656,15 @@ void TWinControl::PaintInvalidated() {
   // Painted here through the window's DC, the places skip the paint message's
   // own round trips to the window system (fetching it, the update and visible
   // regions, the caret); what is left invalid comes as WM_PAINT as before.
+  // The region is validated before it is painted, as BeginPaint does: what is
+  // invalidated while the paint runs (a place another window uncovers, or the
+  // paint itself) stays invalid and comes as WM_PAINT.
   RECT box;
   if (handle_ && !painting_ && IsWindowVisible(handle_) && GetRgnBox(region, &box) > NULLREGION) {
     if (HDC dc = GetDC(handle_)) {
+      ValidateRgn(handle_, region);
       vel::Guarded([&] { PaintArea(dc, box, region); });
       ReleaseDC(handle_, dc);
-      ValidateRgn(handle_, region);
     }
   }
   DeleteObject(region);
@@ -857,8 +886,16 @@ void TWinControl::DefaultHandler(TMessage& m) {
     m.Result = 0;
     return;
   }
-  m.Result = defaultProc_ ? CallWindowProcW(defaultProc_, handle_, m.Msg, m.WParam, m.LParam)
-                          : DefWindowProcW(handle_, m.Msg, m.WParam, m.LParam);
+  auto system = [&] {
+    return defaultProc_ ? CallWindowProcW(defaultProc_, handle_, m.Msg, m.WParam, m.LParam)
+                        : DefWindowProcW(handle_, m.Msg, m.WParam, m.LParam);
+  };
+  if (m.Msg == WM_SYSCOMMAND) {  // may run the system's move and size loop, or a menu's
+    InvalidationBatch::SystemLoop loop;
+    m.Result = system();
+    return;
+  }
+  m.Result = system();
 }
 
 LRESULT CALLBACK VelControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -875,6 +912,7 @@ LRESULT CALLBACK VelControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
   }
   if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
   TMessage m{msg, wParam, lParam, 0};
+  InvalidationBatch::Handler batch;
   const bool done = vel::Guarded(false, [&] {
     self->WndProc(m);
     return true;

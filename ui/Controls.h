@@ -34,7 +34,7 @@ class TWinControl;
 
 // While one lives on a thread, the windowless controls' invalidations on that
 // thread are gathered (overlapping ones merged) and handed to the window
-// system when it ends (also a nested one, as in a modal loop inside a
+// system when it ends (also a nested one, as in a modal loop of ours inside a
 // handler), or before a control repaints at once.
 // The application holds one around each message it hands out, so a handler
 // that moves and changes several controls reaches the window system once
@@ -45,11 +45,41 @@ class InvalidationBatch {
   ~InvalidationBatch();
   InvalidationBatch(const InvalidationBatch&) = delete;
   InvalidationBatch& operator=(const InvalidationBatch&) = delete;
+
+  // Held around a loop of the system's that a handler runs (a message box, a
+  // pop-up menu, a common dialog, a window's move and size): what the handler
+  // gathered so far goes to the window system, and the messages that loop
+  // hands out are not gathered into the handler's batch, which ends only
+  // after the loop.
+  class SystemLoop {
+   public:
+    SystemLoop();
+    ~SystemLoop();
+    SystemLoop(const SystemLoop&) = delete;
+    SystemLoop& operator=(const SystemLoop&) = delete;
+
+   private:
+    int outerDepth_;
+  };
+
+  // Held by our window procedures around a message's handling: a message
+  // handed out by a system loop gets a batch of its own, painted when its
+  // handler returns. Anywhere else it does nothing.
+  class Handler {
+   public:
+    Handler();
+    ~Handler();
+    Handler(const Handler&) = delete;
+    Handler& operator=(const Handler&) = delete;
+
+   private:
+    bool own_;
+  };
   // Hands what is gathered so far to the window system.
   static void Flush();
-  // Paints at once what the flushes invalidated in our own windows, and
-  // validates it: the message loop calls it before it asks for the next
-  // message, so a handler's changes show without a WM_PAINT of their own.
+  // Validates and paints at once what the flushes invalidated in our own
+  // windows: the message loop calls it before it asks for the next message,
+  // so a handler's changes show without a WM_PAINT of their own.
   static void PaintInvalidated();
 };
 

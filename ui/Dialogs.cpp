@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/LogSink.h"
+#include "ui/Controls.h"
 
 namespace vel {
 namespace {
@@ -31,7 +32,11 @@ bool RunFileDialog(DialogRequest& r) {
   ofn.lpstrDefExt = r.defaultExt.empty() ? nullptr : r.defaultExt.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING |
               (r.kind == DialogKind::Save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
-  const BOOL ok = r.kind == DialogKind::Save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  BOOL ok;
+  {
+    InvalidationBatch::SystemLoop loop;
+    ok = r.kind == DialogKind::Save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  }
   if (!ok) {
     if (DWORD error = CommDlgExtendedError()) LogFormat(L"File dialog failed (0x%lx)\n", error);
     return false;
@@ -49,7 +54,12 @@ bool RunColorDialog(DialogRequest& r) {
   cc.rgbResult = ColorToRGB(r.color);
   cc.lpCustColors = custom;
   cc.Flags = CC_RGBINIT | CC_ANYCOLOR;
-  if (!ChooseColorW(&cc)) {
+  BOOL ok;
+  {
+    InvalidationBatch::SystemLoop loop;
+    ok = ChooseColorW(&cc);
+  }
+  if (!ok) {
     if (DWORD error = CommDlgExtendedError()) LogFormat(L"Colour dialog failed (0x%lx)\n", error);
     return false;
   }

@@ -173,6 +173,7 @@ HWND TimerWindow() {
 
 LRESULT CALLBACK VelTimerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg != WM_TIMER) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  InvalidationBatch::Handler batch;
   vel::Guarded([&] {
     auto it = LiveTimers().find(wParam);
     if (it == LiveTimers().end()) return;

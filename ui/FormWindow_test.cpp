@@ -5,13 +5,18 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "support/MessageBoxSeam.h"
 #include "support/testing/TestSupport.h"
 #include "ui/WindowCapture.h"
 #include "ui/Application.h"
+#include "ui/Dialogs.h"
 #include "ui/FormTable.h"
+#include "ui/Menus.h"
 #include "ui/testing/PngWriter.h"
 
 namespace {
@@ -200,6 +205,211 @@ TEST(FormWindow, InvalidationsOfAHandlerReachTheWindowAfterIt) {
   Capture c = PrintToBitmap(hwnd);
   EXPECT_TRUE(Near(c.At(65, 25), 0xFFFF00));
   form->Free();
+}
+
+namespace {
+
+// A windowless control that fills itself with its colour and notes the colour
+// of each paint; `duringPaint` runs once, inside the next paint.
+class PaintProbe : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  TColor colour = clBlue;
+  std::vector<TColor> painted;
+  std::function<void()> duringPaint;
+
+  void ShowColour(TColor c) {
+    colour = c;
+    Invalidate();
+  }
+  bool Painted(TColor c) const { return std::find(painted.begin(), painted.end(), c) != painted.end(); }
+  void Paint(HDC dc) override {
+    painted.push_back(colour);
+    RECT r{0, 0, width_, height_};
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(colour));
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    if (auto run = std::move(duringPaint)) {
+      duringPaint = nullptr;
+      run();
+    }
+  }
+};
+
+// A borderless form in the screen's top-left corner with one probe; a posted
+// WM_APP runs `onApp`, WM_APP + 1 `onLook`, and the form's timers `onTimer`.
+class ProbeForm : public TForm {
+ public:
+  explicit ProbeForm(TComponent* owner) : TForm(owner) {
+    BorderStyle = bsNone;
+    SetBounds(0, 0, 160, 100);
+    probe = new PaintProbe(this);
+    probe->Parent = this;
+    probe->SetBounds(10, 10, 40, 30);
+  }
+  const wchar_t* ClassName() const override { return L"TProbeForm"; }
+  void Dispatch(TMessage& m) override {
+    if (m.Msg == WM_APP && onApp) return onApp();
+    if (m.Msg == WM_APP + 1 && onLook) return onLook(m.WParam);
+    if (m.Msg == WM_TIMER && onTimer) return onTimer(UINT_PTR(m.WParam));
+    TForm::Dispatch(m);
+  }
+
+  PaintProbe* probe = nullptr;
+  std::function<void()> onApp;
+  std::function<void(WPARAM)> onLook;
+  std::function<void(UINT_PTR)> onTimer;
+};
+
+ProbeForm* ShowProbeForm() {
+  Application->Initialize();
+  auto* form = New<ProbeForm>(Application);
+  form->Show();
+  Application->ProcessMessages();
+  Sleep(50);  // the X server's first exposures
+  Application->ProcessMessages();
+  ValidateRect(form->Handle, nullptr);
+  form->probe->painted.clear();
+  return form;
+}
+
+BOOL CALLBACK FindShownDialog(HWND h, LPARAM found) {
+  wchar_t cls[16] = {};
+  GetClassNameW(h, cls, 16);
+  if (!IsWindowVisible(h) || lstrcmpW(cls, L"#32770") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = h;
+  return FALSE;
+}
+
+// The dialog box this thread shows (a message box, a common dialog).
+HWND OwnDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+}  // namespace
+
+// The loop paints a handler's places through the window's DC. It validates
+// them before it paints, as BeginPaint does: a place invalidated while that
+// paint runs (uncovered by another window, or by the paint itself) stays
+// invalid and is painted by the WM_PAINT that follows.
+TEST(FormWindow, APlaceInvalidatedWhileTheLoopPaintsIsPaintedAfterwards) {
+  struct Row {
+    const char* name;
+    std::function<void(ProbeForm*)> invalidate;
+  };
+  const Row rows[] = {
+      {"by the window system", [](ProbeForm* f) {
+         RECT r = f->probe->BoundsRect();
+         RedrawWindow(f->Handle, &r, nullptr, RDW_INVALIDATE);
+       }},
+      {"by the control", [](ProbeForm* f) { f->probe->ShowColour(clLime); }},
+  };
+  for (const Row& row : rows) {
+    ProbeForm* form = ShowProbeForm();
+    const HWND hwnd = form->Handle;
+    form->probe->duringPaint = [&] { row.invalidate(form); };
+    Application->OnMessage = [&](MSG& msg, bool&) {
+      if (msg.message == WM_NULL && msg.hwnd == hwnd) form->probe->ShowColour(clRed);
+    };
+    PostMessageW(hwnd, WM_NULL, 0, 0);
+    Application->ProcessMessages();
+    Application->OnMessage = nullptr;
+    ASSERT_FALSE(form->probe->painted.empty()) << row.name;
+    EXPECT_EQ(clRed, form->probe->painted.front()) << row.name;
+    EXPECT_GE(form->probe->painted.size(), 2u) << row.name << ": the place invalidated during the paint was dropped";
+    EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE)) << row.name;
+    form->Free();
+  }
+}
+
+// A loop of the system's that a handler runs (a message box, a pop-up menu, a
+// common dialog, the window's move loop) hands out messages of its own: what
+// their handlers change is painted while the loop runs, not when it ends.
+TEST(FormWindow, AHandlerInsideASystemLoopIsPaintedBeforeTheLoopEnds) {
+  struct Row {
+    const char* name;
+    std::function<void(ProbeForm*)> open;
+    std::function<void(ProbeForm*)> close;
+  };
+  const Row rows[] = {
+      {"message box",
+       [](ProbeForm*) {
+         auto previous = vel::SetMessageBoxHandler([](const vel::MessageBoxRequest& box) {
+           return MessageBoxW(box.owner, box.text.c_str(), box.caption.c_str(), box.type);
+         });
+         Application->MessageBox(L"Probe", L"Probe", MB_OK);
+         vel::SetMessageBoxHandler(previous);
+       },
+       [](ProbeForm*) { EndDialog(OwnDialog(), IDOK); }},
+      {"pop-up menu",
+       [](ProbeForm* f) {
+         auto* menu = new TPopupMenu(f);
+         auto* item = new TMenuItem(f);
+         item->Caption = L"Probe";
+         menu->Items->Add(item);
+         menu->Popup(GetSystemMetrics(SM_CXSCREEN) - 100, GetSystemMetrics(SM_CYSCREEN) - 100);
+       },
+       [](ProbeForm*) { EndMenu(); }},
+      {"colour dialog",
+       [](ProbeForm* f) {
+         auto* dialog = new TColorDialog(f);
+         dialog->Execute(f->Handle);
+       },
+       [](ProbeForm*) { EndDialog(OwnDialog(), IDCANCEL); }},
+      {"move loop", [](ProbeForm* f) { SendMessageW(f->Handle, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0); },
+       [](ProbeForm* f) { PostMessageW(f->Handle, WM_KEYDOWN, VK_ESCAPE, 0); }},
+  };
+  for (const Row& row : rows) {
+    ProbeForm* form = ShowProbeForm();
+    const HWND hwnd = form->Handle;
+    // Two handlers change a probe each inside the loop, the form's own (a
+    // message to the window, as a device arrival is) and a timer component's,
+    // and post a look at it: the change is painted before the loop hands out
+    // its next message.
+    auto* second = new PaintProbe(form);
+    second->Parent = form;
+    second->SetBounds(60, 10, 40, 30);
+    auto* timer = new TTimer(form);
+    timer->Enabled = false;
+    timer->Interval = 100;
+    timer->OnTimer = [&](TObject*) {
+      timer->Enabled = false;
+      second->ShowColour(clRed);
+      PostMessageW(hwnd, WM_APP + 1, 1, 0);
+    };
+    bool formPainted = false, timerPainted = false, closed = false;
+    form->onApp = [&] {
+      SetTimer(hwnd, 1, 100, nullptr);
+      timer->Enabled = true;
+      row.open(form);
+      KillTimer(hwnd, 2);
+    };
+    form->onLook = [&](WPARAM which) {
+      if (closed) return;
+      if (which == 0) formPainted = form->probe->Painted(clRed);
+      else timerPainted = second->Painted(clRed);
+    };
+    form->onTimer = [&](UINT_PTR id) {
+      if (id == 1) {  // inside the loop: change the probe
+        KillTimer(hwnd, 1);
+        form->probe->ShowColour(clRed);
+        PostMessageW(hwnd, WM_APP + 1, 0, 0);
+        SetTimer(hwnd, 2, 400, nullptr);
+        return;
+      }
+      closed = true;
+      row.close(form);  // end the loop (again at each tick until it has ended)
+    };
+    PostMessageW(hwnd, WM_APP, 0, 0);
+    Application->ProcessMessages();
+    EXPECT_TRUE(closed) << row.name << ": the loop did not run";
+    EXPECT_TRUE(formPainted) << row.name << ": the form's change was not painted when its handler returned";
+    EXPECT_TRUE(timerPainted) << row.name << ": the timer's change was not painted when its handler returned";
+    form->onTimer = nullptr;
+    form->Free();
+  }
 }
 
 // A form that is not shown is not asked to repaint (Wine drops such a request

@@ -23,6 +23,7 @@ UINT NextCommand() {
 }
 
 LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  InvalidationBatch::Handler batch;
   if (msg == WM_COMMAND && HIWORD(wParam) == 0 && lParam == 0) {
     const UINT id = LOWORD(wParam);
     vel::Guarded([&] {
@@ -175,8 +176,11 @@ void TPopupMenu::Popup(int x, int y) {
   // The menu closes when the user clicks elsewhere only while its owner is
   // the foreground window.
   SetForegroundWindow(owner);
-  if (!TrackPopupMenu(menu_, TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr))
-    vel::LogFormat(L"TrackPopupMenu failed (%lu)\n", GetLastError());
+  {
+    InvalidationBatch::SystemLoop loop;
+    if (!TrackPopupMenu(menu_, TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr))
+      vel::LogFormat(L"TrackPopupMenu failed (%lu)\n", GetLastError());
+  }
   PostMessageW(owner, WM_NULL, 0, 0);
   DestroyMenu(menu_);
   menu_ = nullptr;

@@ -265,3 +265,69 @@ TEST(TrayIcon, AShellThatDoesNotAnswerHoldsTheEndAtMostTwoSeconds) {
   EXPECT_TRUE(log.Contains(L"TCTrayIcon: the shell did not answer within 2 s"));
   SetEvent(SlowShell::letGo);  // the held call ends; its thread with it
 }
+
+namespace {
+
+// A stand-in shell held until it is let go, that looks at the icon it gets:
+// whether the handle is a live icon when the call is made.
+struct IconShell {
+  static inline HANDLE letGo = nullptr;
+  static inline std::mutex lock;
+  static inline std::vector<std::pair<HICON, bool>> icons;  // the handle, and whether it was alive
+
+  static bool Alive(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return false;
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    return true;
+  }
+  static BOOL WINAPI Notify(DWORD, PNOTIFYICONDATAW data) {
+    WaitForSingleObject(letGo, 5000);
+    std::lock_guard<std::mutex> hold(lock);
+    if (data->uFlags & NIF_ICON) icons.emplace_back(data->hIcon, Alive(data->hIcon));
+    return TRUE;
+  }
+  static std::vector<std::pair<HICON, bool>> Icons() {
+    std::lock_guard<std::mutex> hold(lock);
+    return icons;
+  }
+
+  IconShell() : previous_(TCTrayIcon::shellNotify) {
+    letGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    icons.clear();
+    TCTrayIcon::shellNotify = Notify;
+  }
+  ~IconShell() { TCTrayIcon::shellNotify = previous_; }
+
+ private:
+  TCTrayIcon::ShellNotify previous_;
+};
+
+}  // namespace
+
+// The shell is told later, on the component's thread: the icon it gets is the
+// component's own copy, alive whatever became of the image list's icon
+// meanwhile, and given back once the shell has had it.
+TEST(TrayIcon, TheShellGetsALiveIconAfterTheImageListLetItGo) {
+  Application->Initialize();
+  IconShell shell;
+  TForm* form = New<TForm>(Application);
+  auto* icons = new TImageList(form);
+  ASSERT_EQ(0, icons->AddIcon(LoadIconW(nullptr, (LPCWSTR)IDI_APPLICATION)));
+  auto* tray = new TCTrayIcon(form);
+  tray->Icons = icons;
+  tray->IconIndex = 0;
+  tray->Visible = true;  // handed over, held by the shell
+  const HICON listed = icons->GetIcon(0);
+  icons->Clear();
+  ASSERT_FALSE(IconShell::Alive(listed)) << "the image list kept its icon";
+  SetEvent(IconShell::letGo);
+  EXPECT_TRUE(tray->Shown());
+  const auto got = IconShell::Icons();
+  ASSERT_EQ(1u, got.size());
+  EXPECT_TRUE(got[0].second) << "the shell got an icon that was gone";
+  EXPECT_FALSE(IconShell::Alive(got[0].first)) << "the copy was kept after it was sent";
+  tray->Visible = false;
+  form->Free();
+}

@@ -35,7 +35,16 @@ struct TCTrayIcon::Notifier {
   HANDLE thread = nullptr;
 
   ~Notifier() {
+    for (auto& job : jobs) ReleaseIcon(job.second);  // never sent
     if (thread) CloseHandle(thread);
+  }
+
+  // A job carries an icon of its own (the image list's may be gone by the
+  // time it is sent); it is destroyed once the shell has had it.
+  static void ReleaseIcon(NOTIFYICONDATAW& data) {
+    if ((data.uFlags & NIF_ICON) && data.hIcon) DestroyIcon(data.hIcon);
+    data.hIcon = nullptr;
+    data.uFlags &= ~NIF_ICON;
   }
 
   void Queue(DWORD action, const NOTIFYICONDATAW& data) {
@@ -60,6 +69,7 @@ struct TCTrayIcon::Notifier {
       sending = true;
       hold.unlock();
       const bool now = vel::Guarded(false, [&] { return Send(job.first, job.second); });
+      ReleaseIcon(job.second);
       hold.lock();
       added = now;
       sending = false;
@@ -89,6 +99,7 @@ struct TCTrayIcon::Notifier {
 };
 
 LRESULT CALLBACK TrayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  InvalidationBatch::Handler batch;
   auto* self = static_cast<TCTrayIcon*>(GetPropW(hwnd, kSelfProp));
   if (self && msg == TCTrayIcon::kCallbackMessage) {
     vel::Guarded([&] { self->HandleMouse(UINT(lParam)); });
@@ -177,12 +188,6 @@ void TCTrayIcon::Notify(DWORD action) {
   data.uID = id_;
   data.uFlags = NIF_MESSAGE | NIF_TIP;
   data.uCallbackMessage = kCallbackMessage;
-  HICON icon = icons_ ? icons_->GetIcon(iconIndex_) : nullptr;
-  if (!icon && Application && Application->Icon->Handle()) icon = Application->Icon->Handle();
-  if (icon) {
-    data.hIcon = icon;
-    data.uFlags |= NIF_ICON;
-  }
   lstrcpynW(data.szTip, hint_.c_str(), ARRAYSIZE(data.szTip));
   if (!notifier_) {
     notifier_ = std::make_shared<Notifier>();
@@ -193,8 +198,21 @@ void TCTrayIcon::Notify(DWORD action) {
       vel::LogFormat(L"TCTrayIcon: no thread for the shell (%lu); it is told directly\n", GetLastError());
     }
   }
+  HICON icon = icons_ ? icons_->GetIcon(iconIndex_) : nullptr;
+  if (!icon && Application && Application->Icon->Handle()) icon = Application->Icon->Handle();
+  // The shell is told later, on the notifier's thread: it gets a copy, which
+  // the job owns.
+  if (icon && action != NIM_DELETE) {
+    if (HICON copy = CopyIcon(icon)) {
+      data.hIcon = copy;
+      data.uFlags |= NIF_ICON;
+    } else {
+      vel::LogFormat(L"TCTrayIcon: the icon could not be copied (%lu); the shell is told without it\n", GetLastError());
+    }
+  }
   if (!notifier_->thread) {  // told here, and answered before the window thread goes on
-    const bool now = notifier_->Send(action, data);
+    const bool now = vel::Guarded(false, [&] { return notifier_->Send(action, data); });
+    Notifier::ReleaseIcon(data);
     std::lock_guard<std::mutex> hold(notifier_->lock);
     notifier_->added = now;
     return;

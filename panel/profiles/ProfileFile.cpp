@@ -80,36 +80,39 @@ bool CheckProfileValue(const ProfileKey& key, const std::wstring& value, std::ve
     why = L"empty";
     return false;
   }
-  int wanted = 1;
-  if (key.kind == Kind::EqPreset) wanted = 6;
-  if (key.kind == Kind::Place) wanted = 2;
-  // One slot more than wanted shows a value with too many fields.
-  std::vector<FieldSlot> slots(wanted + 1);
-  const int count = SplitFields(value.c_str(), slots.data(), wanted + 1);
-  if (count != wanted) {
-    why = L"has " + std::to_wstring(count > wanted ? wanted + 1 : count) + (count > wanted ? L" or more" : L"") +
-          L" fields, not " + std::to_wstring(wanted);
-    return false;
+  // A number key is one value; the others are split into as many fields as
+  // their reader has room for, and fields beyond that are not read.
+  std::vector<std::wstring> parts;
+  if (key.kind == Kind::Number) {
+    parts.push_back(value);
+  } else {
+    const int wanted = key.kind == Kind::EqPreset ? 6 : 2;
+    std::vector<FieldSlot> slots(wanted);
+    const int count = SplitFields(value.c_str(), slots.data(), wanted);
+    if (count < wanted) {
+      why = L"has " + std::to_wstring(count) + L" fields, not " + std::to_wstring(wanted);
+      return false;
+    }
+    parts.assign(slots.begin(), slots.end());
   }
-  for (int i = 0; i < wanted; ++i) {
+  for (size_t i = 0; i < parts.size(); ++i) {
     int v = 0;
     try {
-      v = StrToInt(slots[i]);
+      v = StrToInt(parts[i]);
     } catch (const EConvertError&) {
-      why = L"'" + std::wstring(slots[i]) + L"' is not a number";
+      why = L"'" + parts[i] + L"' is not a number";
       return false;
     }
     int lo = key.min, hi = key.max;
     if (key.kind == Kind::EqPreset && i == 5) lo = 0, hi = 1;  // EQ-EN
     if (v < lo || v > hi) {
       const bool hex = key.kind != Kind::Place && hi > 255 && hi != INT_MAX;
-      why = std::wstring(slots[i]) + L" is outside " + (hex ? Hex(lo) + L".." + Hex(hi)
-                                                                                  : std::to_wstring(lo) + L".." + std::to_wstring(hi));
+      why = parts[i] + L" is outside " + (hex ? Hex(lo) + L".." + Hex(hi) : std::to_wstring(lo) + L".." + std::to_wstring(hi));
       return false;
     }
     if (i == 0) number = v;
-    fields.emplace_back(slots[i]);
   }
+  fields = std::move(parts);
   return true;
 }
 

@@ -30,9 +30,9 @@ namespace vel::panel {
 
 // How a value is checked.
 enum class ProfileValueKind {
-  EqPreset,  // six fields: five gains 0..0xFFF, EQ-EN 0/1
-  Number,    // one integer within [min, max]
-  Place,     // two integers: Left, Top, each within [min, max]
+  EqPreset,  // six fields: five gains 0..0xFFF, EQ-EN 0/1 (more are not read)
+  Number,    // one integer within [min, max], the whole value
+  Place,     // two fields: Left, Top, each within [min, max] (more are not read)
 };
 
 // The range of a speaker's Left and Top: the coordinates a control can take
@@ -123,7 +123,8 @@ class ProfileCheck {
 };
 
 // Checks one value against its key's rule: true and the fields (one for a
-// number) when it is accepted; false with the reason otherwise. An empty
+// number; for the others as many as their reader has room for, the first of
+// the value) when it is accepted; false with the reason otherwise. An empty
 // value is rejected here; the key's use decides what empty means.
 bool CheckProfileValue(const ProfileKey& key, const std::wstring& value, std::vector<std::wstring>& fields,
                        int& number, std::wstring& why);

@@ -409,6 +409,23 @@ TEST_F(ProfilesTest, ARejectedLastProfileIsMovedAsideAndTheSessionStillWritten) 
   EXPECT_EQ(GetFileAttributesW((folder + L"LastProfile.ini.rejected").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A value with more fields than its reader has room for is read for the
+// fields it has room for: the last profile is applied whole and stays.
+TEST_F(ProfilesTest, FieldsBeyondAReadersRoomAreNotReadAndTheLastProfileStays) {
+  const std::wstring folder = tmp_.Path() + L"AppData\\VelProfileTest\\";
+  std::string text = WithLine("S1", "S1=0x500,0x400,0x300,0x400,0x9FF,1,7");
+  text.replace(text.find("\nL=312,190"), 10, "\nL=300,180,5");
+  tmp_.Write(L"AppData\\VelProfileTest\\LastProfile.ini", text);
+  testing::LogCapture log;
+  TAudioMainForm* f = NewForm();
+  EXPECT_FALSE(log.Contains(L"not applied")) << testing::ToUtf8(log.Text());
+  EXPECT_EQ(f->Image(L"VirtualLImage")->Left.Get(), 300);
+  EXPECT_EQ(f->Image(L"VirtualLImage")->Top.Get(), 180);
+  EXPECT_EQ(Slot(*f, 0).gain[4], 0x9FF);
+  EXPECT_EQ(GetFileAttributesW((folder + L"LastProfile.ini.rejected").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW((folder + L"LastProfile.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 class ProfileDialogTest : public ProfilesTest {
  protected:
   std::wstring Home() const { return tmp_.Path() + L"Home\\VelProfileTest"; }

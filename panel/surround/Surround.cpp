@@ -56,10 +56,11 @@ float SpeakerGain(double radius) {
 }
 
 namespace {
-// Truncated toward zero and held within a LONG (a larger double has no LONG).
+// Truncated toward zero and held within a window's 16-bit coordinates, the
+// range of a speaker's place: a control's Left + Width stays an int.
 LONG ToCoordinate(double v) {
-  if (!(v > double(LONG_MIN))) return LONG_MIN;  // NaN included
-  if (v >= double(LONG_MAX)) return LONG_MAX;
+  if (!(v > double(kPlaceCoordinateMin))) return kPlaceCoordinateMin;  // NaN included
+  if (v >= double(kPlaceCoordinateMax)) return kPlaceCoordinateMax;
   return static_cast<LONG>(v);
 }
 }  // namespace

@@ -125,7 +125,8 @@ TEST(SurroundGeometry, AnglesAroundTheCentre) {
 }
 
 // Places at the ends of the int range keep their direction, and a point
-// beyond a LONG is held at its end instead of wrapping to the other side.
+// beyond a window's 16-bit coordinates is held at their end instead of
+// wrapping to the other side (a control's Left + Width must not overflow).
 TEST(SurroundGeometry, ExtremePlacesKeepTheirDirection) {
   const struct {
     int x, y, cx, cy;
@@ -136,8 +137,11 @@ TEST(SurroundGeometry, ExtremePlacesKeepTheirDirection) {
                {INT_MAX, 0, -1, 0, 0.0f}};       // far right
   for (const auto& c : cases)
     EXPECT_NEAR(SpeakerAngle(c.x, c.y, c.cx, c.cy), c.angle, 1e-5) << c.x << "," << c.y;
-  EXPECT_EQ(PointOnCircle(0, 0, 0.0f, 1e12), (POINT{LONG_MAX, 0}));
-  EXPECT_EQ(PointOnCircle(0, 0, 0.0f, -1e12), (POINT{LONG_MIN, 0}));
+  EXPECT_EQ(PointOnCircle(0, 0, 0.0f, 1e12), (POINT{32767, 0}));
+  EXPECT_EQ(PointOnCircle(0, 0, 0.0f, -1e12), (POINT{-32768, 0}));
+  EXPECT_EQ(PointOnCircle(0, 0, 1.5707964f, 40000), (POINT{0, -32768}));
+  EXPECT_EQ(PointOnCircle(32000, 0, 0.0f, 800), (POINT{32767, 0}));
+  EXPECT_EQ(PointOnCircle(0, 0, 0.0f, std::nan("")), (POINT{-32768, -32768}));
   EXPECT_EQ(PointOnCircle(100, 100, 0.0f, 50.9), (POINT{150, 100}));
 }
 
@@ -336,9 +340,11 @@ TEST_F(SurroundDefaultsTest, BuiltInLayoutIsComputedIntoTheSpeakersAndSent) {
 TEST_F(SurroundDefaultsTest, DefaultProfileLayout) {
   defaultIni = 1;
   enable = 1;
-  WriteProfile("L=1,2\r\nR=3,4\r\nC=5,6\r\nSUB=300,200\r\nLS=9,10\r\nRS=11,12\r\nLB=13,14\r\nRB=0x10,16\r\n");
+  // A third field is not read, as when a profile is read.
+  WriteProfile("L=1,2\r\nR=3,4\r\nC=5,6\r\nSUB=300,200\r\nLS=9,10\r\nRS=11,12\r\nLB=13,14,15\r\nRB=0x10,16\r\n");
   Page().LoadVirtual71Defaults();
   EXPECT_EQ(controls.at[L_], (POINT{1, 2}));
+  EXPECT_EQ(controls.at[LB_], (POINT{13, 14}));
   EXPECT_EQ(controls.at[SUB_], (POINT{300, 200}));
   EXPECT_EQ(controls.at[RB_], (POINT{16, 16}));
   EXPECT_EQ(controls.shownEnable, 1);
@@ -359,8 +365,6 @@ TEST_F(SurroundDefaultsTest, UnusableDefaultProfileFallsBackToTheBuiltInLayout) 
                {"one field", good + "RB=15\r\n", L"[Virtual7ch1] RB \"15\" not usable (has 1 fields, not 2)"},
                {"not a number", good + "RB=15,x\r\n", L"[Virtual7ch1] RB \"15,x\" not usable"},
                {"empty field", good + "RB=,16\r\n", L"built-in speaker layout used"},
-               // The profile's own rule: a third field is refused here as when a profile is read.
-               {"three fields", good + "RB=15,16,17\r\n", L"[Virtual7ch1] RB \"15,16,17\" not usable"},
                {"far off the field", good + "RB=15,-2147483648\r\n", L"[Virtual7ch1] RB \"15,-2147483648\" not usable"},
                {"just off the field", good + "RB=-32769,16\r\n", L"[Virtual7ch1] RB \"-32769,16\" not usable"}};
   for (const auto& c : cases) {

@@ -125,6 +125,11 @@ ProfileCheck ProfileCheck::Of(const std::string& path, const wchar_t* section, b
     return check;
   }
   const IniFile ini(path);  // read once for all of its keys
+  if (ini.ReadError() != 0) {
+    check.readError_ = ini.ReadError();
+    if (log) vel::LogFormat(L"profile %s: not read (error %lu)\n", widePath.c_str(), check.readError_);
+    return check;
+  }
   for (const ProfileKey& key : ProfileKeys()) {
     if (section && std::wcscmp(section, key.section) != 0) continue;
     wchar_t value[kIniValueChars];

@@ -96,6 +96,10 @@ class ProfileCheck {
   static ProfileCheck Of(const std::string& path, const wchar_t* section = nullptr, bool log = true);
 
   bool FileFound() const { return found_; }
+  // The system's error when the file was found but could not be opened or
+  // read (access denied, held by another program without sharing reads);
+  // nothing of it was checked then. 0 otherwise.
+  DWORD ReadError() const { return readError_; }
   // "[EQ] S2", "[Effect] CurrentEffect", ...: each missing, empty (where
   // that is an error), short, malformed or out-of-range key, in file order.
   const std::vector<std::wstring>& Rejected() const { return rejected_; }
@@ -118,6 +122,7 @@ class ProfileCheck {
     int number = 0;
   };
   bool found_ = false;
+  DWORD readError_ = 0;
   std::vector<std::wstring> rejected_;
   std::map<std::wstring, Accepted> accepted_;  // "Section/Key"
 };

@@ -124,7 +124,7 @@ void Surround::ComputeVirtual71(SpeakerPolarRecord* records, BYTE* block) {
 int Surround::SendVirtual71(const BYTE* block) { return controls_.SendBlock(m_.enable, block) != 0 ? 1 : 0; }
 
 // The default profile's layout; false (with the reason in the log) when the
-// file is missing or one of its eight values breaks the rule of a
+// file is missing or cannot be read, or one of its eight values breaks the rule of a
 // profile's speaker key (two numbers within a window's coordinates).
 bool Surround::DefaultProfileLayout(POINT (&layout)[kSpeakerCount]) {
   const std::wstring path = PerUserFile(m_.profileFolder ? m_.profileFolder : L"", L"DefaultProfile.ini");
@@ -133,6 +133,10 @@ bool Surround::DefaultProfileLayout(POINT (&layout)[kSpeakerCount]) {
     return false;
   }
   const IniFile profile(path);  // one read for the eight keys
+  if (profile.ReadError() != 0) {
+    LogFormat(L"%s not read (error %lu); built-in speaker layout used\n", path.c_str(), profile.ReadError());
+    return false;
+  }
   for (int i = 0; i < kSpeakerCount; ++i) {
     const std::wstring value = profile.Read(L"Virtual7ch1", kSpeakerKeys[i]);
     // The rule of a profile's speaker key.

@@ -377,6 +377,19 @@ TEST_F(SurroundDefaultsTest, UnusableDefaultProfileFallsBackToTheBuiltInLayout) 
     EXPECT_TRUE(log.Contains(c.logged)) << testing::ToUtf8(log.Text());
     for (int i = 0; i < kSpeakerCount; ++i) EXPECT_EQ(controls.at[i], BuiltIn(i)) << i;
   }
+
+  // A default profile that is there but cannot be read says so.
+  WriteProfile(good + "RB=15,16\r\n");
+  HANDLE held = CreateFileW(tmp_.File(folder + L"\\DefaultProfile.ini").c_str(), GENERIC_READ,
+                            FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  for (POINT& p : controls.at) p = POINT{-1, -1};
+  testing::LogCapture log;
+  Page().LoadVirtual71Defaults();
+  CloseHandle(held);
+  EXPECT_TRUE(log.Contains(L"DefaultProfile.ini not read (error 32); built-in speaker layout used"))
+      << testing::ToUtf8(log.Text());
+  for (int i = 0; i < kSpeakerCount; ++i) EXPECT_EQ(controls.at[i], BuiltIn(i)) << i;
 }
 
 // ---- The bee demonstration ----

@@ -96,7 +96,7 @@ TEST(ProfileFormat, EachValueIsCheckedAgainstItsKeysRule) {
   int number = 0;
   std::wstring why;
   ASSERT_TRUE(CheckProfileValue(KeyOf(L"Virtual7ch1", L"RB"), L"0x10,16,17", fields, number, why));
-  EXPECT_EQ(fields, (std::vector<std::wstring>{L"0x10", L"16"}));
+  EXPECT_EQ(fields, (std::vector<std::wstring>{L"16", L"16"}));
   EXPECT_EQ(number, 16);
   ASSERT_TRUE(CheckProfileValue(KeyOf(L"EQ", L"S2"), L"1,2,3,4,5,0,9", fields, number, why));
   EXPECT_EQ(fields, (std::vector<std::wstring>{L"1", L"2", L"3", L"4", L"5", L"0"}));

@@ -1,13 +1,11 @@
 #include "panel/surround/Surround.h"
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 
-#include "panel/profiles/ProfileFile.h"
+#include "panel/surround/SpeakerPlace.h"
 #include "support/LogSink.h"
 #include "support/UserFolder.h"
-#include "ui/SysUtils.h"
 
 namespace vel::panel {
 
@@ -124,8 +122,8 @@ void Surround::ComputeVirtual71(SpeakerPolarRecord* records, BYTE* block) {
 int Surround::SendVirtual71(const BYTE* block) { return controls_.SendBlock(m_.enable, block) != 0 ? 1 : 0; }
 
 // The default profile's layout; false (with the reason in the log) when the
-// file is missing or cannot be read, or one of its eight values breaks the rule of a
-// profile's speaker key (two numbers within a window's coordinates).
+// file is missing or cannot be read, or one of its eight values gives no
+// speaker place (SpeakerPlace.h).
 bool Surround::DefaultProfileLayout(POINT (&layout)[kSpeakerCount]) {
   const std::wstring path = PerUserFile(m_.profileFolder ? m_.profileFolder : L"", L"DefaultProfile.ini");
   if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -139,9 +137,8 @@ bool Surround::DefaultProfileLayout(POINT (&layout)[kSpeakerCount]) {
   }
   for (int i = 0; i < kSpeakerCount; ++i) {
     const std::wstring value = profile.Read(L"Virtual7ch1", kSpeakerKeys[i]);
-    // The rule of a profile's speaker key.
     std::wstring why;
-    const std::optional<POINT> place = ProfileCheck::SpeakerPlace(value, why);
+    const std::optional<POINT> place = SpeakerPlaceOf(value, why);
     if (place) {
       layout[i] = *place;
     } else {
@@ -179,13 +176,6 @@ int Surround::PlaceSpeakersAndSend(const SpeakerPlaces& places, bool showEnable)
 int Surround::ResetVirtual71() {
   LoadVirtual71Defaults();
   return 0;
-}
-
-void Surround::PlaceSpeaker(int tag, const FieldSlot* fields, int enable) {
-  if (!IsSpeakerTag(tag)) return;
-  const POINT p{StrToInt(fields[0]), StrToInt(fields[1])};
-  controls_.MoveImage(tag - kTagSpeakerL, p);
-  controls_.ShowEnableState(enable);
 }
 
 void Surround::PlaceOnCircle(int image, float& angle, double radius, int mode) {

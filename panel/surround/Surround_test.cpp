@@ -2,6 +2,7 @@
 // layouts, the held buttons and the bee demonstration over a small stand-in
 // for the window's images and the filter driver.
 #include "panel/surround/Surround.h"
+#include "panel/surround/SpeakerPlace.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "support/testing/TestSupport.h"
-#include "ui/SysUtils.h"
 
 // Points compare and print in the global namespace, where POINT lives.
 inline bool operator==(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
@@ -281,16 +281,29 @@ TEST_F(SurroundTest, SendReportsFailure) {
   EXPECT_EQ(Page().ResetVirtual71(), 0);
 }
 
-TEST_F(SurroundTest, PlaceSpeakerConvertsStrictly) {
-  FieldSlot fields[2] = {L"0x10", L"42"};
-  Page().PlaceSpeaker(44, fields, 1);
-  EXPECT_EQ(controls.at[RS_], (POINT{16, 42}));
-  EXPECT_EQ(controls.shownEnable, 1);
-  Page().PlaceSpeaker(47, fields, 0);  // no speaker
-  EXPECT_EQ(controls.moves, 1);
-  FieldSlot bad[2] = {L"12", L"x"};
-  EXPECT_THROW(Page().PlaceSpeaker(39, bad, 0), EConvertError);
-  EXPECT_EQ(controls.moves, 1);
+// The one speaker rule of the profiles and the default layout: the first
+// two fields, each converted strictly, within the 16-bit coordinates.
+TEST(SpeakerPlace, TheFirstTwoFieldsConvertStrictlyWithinTheWindowsCoordinates) {
+  std::wstring why;
+  EXPECT_EQ(SpeakerPlaceOf(L"0x10,42", why), (POINT{16, 42}));
+  EXPECT_EQ(SpeakerPlaceOf(L"-32768,32767", why), (POINT{-32768, 32767}));
+  EXPECT_EQ(SpeakerPlaceOf(L"312,190,5", why), (POINT{312, 190}));  // a third field is not read
+  EXPECT_EQ(SpeakerPlaceOf(L"312,190,x", why), (POINT{312, 190}));
+  const struct {
+    const wchar_t* value;
+    const wchar_t* why;
+  } refused[] = {{L"", L"empty"},
+                 {L"12", L"has 1 fields, not 2"},
+                 {L"12,x", L"'x' is not a number"},
+                 {L",5", L"'' is not a number"},
+                 {L"12,5x", L"'5x' is not a number"},
+                 {L"32768,0", L"32768 is outside -32768..32767"},
+                 {L"0,-2147483648", L"-2147483648 is outside -32768..32767"}};
+  for (const auto& c : refused) {
+    why.clear();
+    EXPECT_EQ(SpeakerPlaceOf(c.value, why), std::nullopt) << testing::ToUtf8(c.value);
+    EXPECT_EQ(why, c.why) << testing::ToUtf8(c.value);
+  }
 }
 
 // ---- Default layouts ----

@@ -135,16 +135,31 @@ IniFile::IniFile(const std::string& path) {
 void IniFile::Load(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  // A missing file reads as one without keys; any other failure is kept for
+  // the reader to tell, and the file then reads as a missing one too.
+  auto lastError = [] {
+    const DWORD error = GetLastError();
+    return error ? error : DWORD(ERROR_READ_FAULT);
+  };
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = lastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) readError_ = error;
+    return;
+  }
   std::string bytes;
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x7FFFFFFF) {
+  if (!GetFileSizeEx(file, &size)) {
+    readError_ = lastError();
+  } else if (size.QuadPart >= 0x7FFFFFFF) {
+    readError_ = ERROR_FILE_TOO_LARGE;
+  } else if (size.QuadPart > 0) {
     bytes.resize((size_t)size.QuadPart);
     DWORD got = 0;
-    if (!ReadFile(file, bytes.data(), (DWORD)bytes.size(), &got, nullptr)) got = 0;
+    if (!ReadFile(file, bytes.data(), (DWORD)bytes.size(), &got, nullptr)) readError_ = lastError();
     bytes.resize(got);
   }
   CloseHandle(file);
+  if (readError_) return;
 
   const std::wstring text = DecodeProfileText(bytes);
   sections_.push_back({});  // the lines before the first section header

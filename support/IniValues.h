@@ -60,6 +60,12 @@ class IniFile {
   // The value into `value`, a buffer of kIniValueChars characters.
   void Read(const wchar_t* section, const wchar_t* key, wchar_t* value) const;
 
+  // The system's error when the file is there but could not be opened or
+  // read (access denied, held by another program without sharing reads):
+  // it then reads as a missing file. 0 when it was read, is missing or no
+  // path was given.
+  DWORD ReadError() const { return readError_; }
+
  private:
   struct Key {
     std::wstring name;
@@ -72,6 +78,7 @@ class IniFile {
   };
   void Load(const std::wstring& path);
   std::vector<Section> sections_;
+  DWORD readError_ = 0;
 };
 
 // WritePrivateProfileStringW(section, key, value, path), which also creates a

@@ -153,6 +153,27 @@ TEST(IniFile, AnswersAsTheSystemDoesOnTrickyFiles) {
   EXPECT_EQ(IniFile(std::wstring()).Read(L"windows", L"load"), L"");
 }
 
+// A file that is there but cannot be opened (here another program holds it
+// without sharing reads; access denied goes the same way) reads as a missing
+// one, and says so: a reader can tell it from a file without the keys.
+TEST(IniFile, AFileThatCannotBeOpenedIsToldFromAMissingOne) {
+  testing::TempFolder tmp;
+  const std::wstring path = tmp.Write(L"held.ini", "[S]\r\nK=v\r\n");
+  EXPECT_EQ(IniFile(path).ReadError(), 0u);
+  EXPECT_EQ(IniFile(path).Read(L"S", L"K"), L"v");
+  EXPECT_EQ(IniFile(tmp.File(L"missing.ini")).ReadError(), 0u);
+  EXPECT_EQ(IniFile(std::wstring()).ReadError(), 0u);
+
+  HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const IniFile file(path), file8(ToSystemCodePage(path));
+  CloseHandle(held);
+  EXPECT_EQ(file.ReadError(), DWORD(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(file8.ReadError(), DWORD(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(file.Read(L"S", L"K"), L"");
+}
+
 TEST(IniString, PathsTheSystemCannotTakeReadAndWriteNothing) {
   testing::LogCapture log;
   // An empty path would make the system read and write win.ini.

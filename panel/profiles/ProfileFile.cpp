@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "panel/MainFormRules.h"
+#include "panel/surround/SpeakerPlace.h"
 #include "support/IniValues.h"
 #include "support/LogSink.h"
 #include "ui/SysUtils.h"
@@ -21,12 +22,6 @@ constexpr int kGainMax = 0xFFF;
 constexpr int kColourMax = 0xFFFFFF;
 
 std::wstring Id(const wchar_t* section, const wchar_t* key) { return std::wstring(section) + L"/" + key; }
-
-std::wstring Hex(int v) {
-  wchar_t b[16];
-  std::swprintf(b, 16, L"0x%X", (unsigned)v);
-  return b;
-}
 
 // The system's profile cache holds files it has read or written; this writes
 // the cached copy out and forgets it.
@@ -80,36 +75,36 @@ bool CheckProfileValue(const ProfileKey& key, const std::wstring& value, std::ve
     why = L"empty";
     return false;
   }
-  int wanted = 1;
-  if (key.kind == Kind::EqPreset) wanted = 6;
-  if (key.kind == Kind::Place) wanted = 2;
-  // One slot more than wanted shows a value with too many fields.
-  std::vector<FieldSlot> slots(wanted + 1);
-  const int count = SplitFields(value.c_str(), slots.data(), wanted + 1);
-  if (count != wanted) {
-    why = L"has " + std::to_wstring(count > wanted ? wanted + 1 : count) + (count > wanted ? L" or more" : L"") +
-          L" fields, not " + std::to_wstring(wanted);
-    return false;
+  if (key.kind == Kind::Place) {
+    const std::optional<POINT> place = SpeakerPlaceOf(value, why);
+    if (!place) return false;
+    number = place->x;
+    fields = {std::to_wstring(place->x), std::to_wstring(place->y)};
+    return true;
   }
-  for (int i = 0; i < wanted; ++i) {
-    int v = 0;
-    try {
-      v = StrToInt(slots[i]);
-    } catch (const EConvertError&) {
-      why = L"'" + std::wstring(slots[i]) + L"' is not a number";
+  // A number key is one value; a preset is split into the six fields its
+  // reader has room for, and fields beyond them are not read.
+  std::vector<std::wstring> parts;
+  if (key.kind == Kind::Number) {
+    parts.push_back(value);
+  } else {
+    constexpr int kPresetFields = 6;
+    FieldSlot slots[kPresetFields];
+    const int count = SplitFields(value, slots, kPresetFields);
+    if (count < kPresetFields) {
+      why = L"has " + std::to_wstring(count) + L" fields, not " + std::to_wstring(kPresetFields);
       return false;
     }
+    parts.assign(std::begin(slots), std::end(slots));
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
     int lo = key.min, hi = key.max;
     if (key.kind == Kind::EqPreset && i == 5) lo = 0, hi = 1;  // EQ-EN
-    if (v < lo || v > hi) {
-      const bool hex = key.kind != Kind::Place && hi > 255 && hi != INT_MAX;
-      why = std::wstring(slots[i]) + L" is outside " + (hex ? Hex(lo) + L".." + Hex(hi)
-                                                                                  : std::to_wstring(lo) + L".." + std::to_wstring(hi));
-      return false;
-    }
+    int v = 0;
+    if (!FieldNumberWithin(parts[i], lo, hi, hi > 255 && hi != INT_MAX, v, why)) return false;
     if (i == 0) number = v;
-    fields.emplace_back(slots[i]);
   }
+  fields = std::move(parts);
   return true;
 }
 
@@ -122,6 +117,11 @@ ProfileCheck ProfileCheck::Of(const std::string& path, const wchar_t* section, b
     return check;
   }
   const IniFile ini(path);  // read once for all of its keys
+  if (ini.ReadError() != 0) {
+    check.readError_ = ini.ReadError();
+    if (log) vel::LogFormat(L"profile %s: not read (error %lu)\n", widePath.c_str(), check.readError_);
+    return check;
+  }
   for (const ProfileKey& key : ProfileKeys()) {
     if (section && std::wcscmp(section, key.section) != 0) continue;
     wchar_t value[kIniValueChars];
@@ -153,20 +153,6 @@ std::optional<std::vector<std::wstring>> ProfileCheck::EqFields(int preset) cons
   auto it = accepted_.find(Id(L"EQ", (L"S" + std::to_wstring(preset)).c_str()));
   if (it == accepted_.end()) return std::nullopt;
   return it->second.fields;
-}
-
-std::optional<POINT> ProfileCheck::SpeakerPlace(const std::wstring& value, std::wstring& why) {
-  // Every speaker key has the same rule: the first one's serves.
-  static const ProfileKey* const rule = [] {
-    const ProfileKey* first = nullptr;
-    for (const ProfileKey& k : ProfileKeys())
-      if (!first && k.kind == Kind::Place) first = &k;
-    return first;
-  }();
-  std::vector<std::wstring> fields;
-  int number = 0;
-  if (!CheckProfileValue(*rule, value, fields, number, why)) return std::nullopt;
-  return POINT{number, StrToInt(fields[1])};
 }
 
 std::optional<POINT> ProfileCheck::Place(const wchar_t* key) const {

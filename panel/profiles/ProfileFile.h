@@ -30,15 +30,10 @@ namespace vel::panel {
 
 // How a value is checked.
 enum class ProfileValueKind {
-  EqPreset,  // six fields: five gains 0..0xFFF, EQ-EN 0/1
-  Number,    // one integer within [min, max]
-  Place,     // two integers: Left, Top, each within [min, max]
+  EqPreset,  // six fields: five gains 0..0xFFF, EQ-EN 0/1 (more are not read)
+  Number,    // one integer within [min, max], the whole value
+  Place,     // a speaker's place: SpeakerPlaceOf (panel/surround/SpeakerPlace.h)
 };
-
-// The range of a speaker's Left and Top: the coordinates a control can take
-// on the window (16 bits). A place outside it is no place on the 7.1 field.
-constexpr int kPlaceCoordinateMin = -32768;
-constexpr int kPlaceCoordinateMax = 32767;
 
 // What a missing or empty value means.
 enum class ProfileKeyUse {
@@ -96,6 +91,10 @@ class ProfileCheck {
   static ProfileCheck Of(const std::string& path, const wchar_t* section = nullptr, bool log = true);
 
   bool FileFound() const { return found_; }
+  // The system's error when the file was found but could not be opened or
+  // read (access denied, held by another program without sharing reads);
+  // nothing of it was checked then. 0 otherwise.
+  DWORD ReadError() const { return readError_; }
   // "[EQ] S2", "[Effect] CurrentEffect", ...: each missing, empty (where
   // that is an error), short, malformed or out-of-range key, in file order.
   const std::vector<std::wstring>& Rejected() const { return rejected_; }
@@ -108,23 +107,21 @@ class ProfileCheck {
   // The place (Left, Top) of an accepted speaker key.
   std::optional<POINT> Place(const wchar_t* key) const;
 
-  // The rule of a speaker key ("L", "R", ...) for one value read elsewhere
-  // (the default layout): the place, or nothing with the reason in `why`.
-  static std::optional<POINT> SpeakerPlace(const std::wstring& value, std::wstring& why);
-
  private:
   struct Accepted {
     std::vector<std::wstring> fields;
     int number = 0;
   };
   bool found_ = false;
+  DWORD readError_ = 0;
   std::vector<std::wstring> rejected_;
   std::map<std::wstring, Accepted> accepted_;  // "Section/Key"
 };
 
-// Checks one value against its key's rule: true and the fields (one for a
-// number) when it is accepted; false with the reason otherwise. An empty
-// value is rejected here; the key's use decides what empty means.
+// Checks one value against its key's rule: true and the fields when it is
+// accepted (a number: the value; a preset: its first six fields; a place:
+// Left and Top in decimal); false with the reason otherwise. An empty value
+// is rejected here; the key's use decides what empty means.
 bool CheckProfileValue(const ProfileKey& key, const std::wstring& value, std::vector<std::wstring>& fields,
                        int& number, std::wstring& why);
 

@@ -42,7 +42,9 @@ TEST(ProfileFormat, EachValueIsCheckedAgainstItsKeysRule) {
       {L"EQ", L"S1", L"", false, L"empty"},
       {L"EQ", L"S1", L"x", false, L"fields"},
       {L"EQ", L"S1", L"0x400,0x400,0x400", false, L"has 3 fields"},
-      {L"EQ", L"S1", L"0x400,0x400,0x400,0x400,0x400,1,7", false, L"fields"},
+      // A reader takes the fields it has room for: more are not read.
+      {L"EQ", L"S1", L"0x400,0x400,0x400,0x400,0x400,1,7", true, L""},
+      {L"EQ", L"S1", L"0x400,0x400,0x400,0x400,0x400,1,x,", true, L""},
       {L"EQ", L"S2", L"0x1000,0x400,0x400,0x400,0x400,1", false, L"outside 0x0..0xFFF"},
       {L"EQ", L"S2", L"-1,0x400,0x400,0x400,0x400,1", false, L"outside"},
       {L"EQ", L"S3", L"0x400,0x400,0x400,0x400,0x400,2", false, L"outside 0..1"},
@@ -52,13 +54,16 @@ TEST(ProfileFormat, EachValueIsCheckedAgainstItsKeysRule) {
       {L"3D", L"3DEN", L"1", true, L""},
       {L"3D", L"3DEN", L"0x1", true, L""},
       {L"3D", L"FBM", L"2", false, L"outside 0..1"},
+      {L"3D", L"3DEN", L"1,0", false, L"'1,0' is not a number"},  // one number, not fields
       {L"Effect", L"CurrentEffect", L"5", true, L""},
       {L"Effect", L"CurrentEffect", L"6", false, L"outside 1..5"},
       {L"Effect", L"CurrentEffect", L"0", false, L"outside 1..5"},
       {L"Virtual7ch1", L"L", L"312,190", true, L""},
       {L"Virtual7ch1", L"L", L"312", false, L"has 1 fields"},
       {L"Virtual7ch1", L"L", L"312,1a", false, L"not a number"},
-      {L"Virtual7ch1", L"L", L"312,190,5", false, L"fields"},
+      {L"Virtual7ch1", L"L", L"312,190,5", true, L""},
+      {L"Virtual7ch1", L"L", L"312,190,x", true, L""},
+      {L"Virtual7ch1", L"L", L"312,,5", false, L"'' is not a number"},
       {L"Virtual7ch1", L"R", L"32767,-32768", true, L""},
       {L"Virtual7ch1", L"R", L"32768,190", false, L"32768 is outside -32768..32767"},
       {L"Virtual7ch1", L"SUB", L"312,-2147483648", false, L"outside -32768..32767"},
@@ -85,6 +90,16 @@ TEST(ProfileFormat, EachValueIsCheckedAgainstItsKeysRule) {
       EXPECT_NE(why.find(c.why), std::wstring::npos) << what << ": " << testing::ToUtf8(why);
     }
   }
+
+  // What an accepted value with more fields gives: the first ones.
+  std::vector<std::wstring> fields;
+  int number = 0;
+  std::wstring why;
+  ASSERT_TRUE(CheckProfileValue(KeyOf(L"Virtual7ch1", L"RB"), L"0x10,16,17", fields, number, why));
+  EXPECT_EQ(fields, (std::vector<std::wstring>{L"16", L"16"}));
+  EXPECT_EQ(number, 16);
+  ASSERT_TRUE(CheckProfileValue(KeyOf(L"EQ", L"S2"), L"1,2,3,4,5,0,9", fields, number, why));
+  EXPECT_EQ(fields, (std::vector<std::wstring>{L"1", L"2", L"3", L"4", L"5", L"0"}));
 }
 
 class ProfileSaveTest : public ::testing::Test {

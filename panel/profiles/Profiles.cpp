@@ -143,6 +143,7 @@ int Profiles::ReadProfile(const std::string& path, std::vector<std::wstring>* re
   const ProfileCheck check = ProfileCheck::Of(path);
   if (rejected) *rejected = check.Rejected();
   if (!check.FileFound()) return kProfileNotFound;
+  if (check.ReadError() != 0) return kProfileNotRead;  // nothing of it is applied
   vel::LogFormat(L"profile %s: read\n", FromSystemCodePage(path).c_str());
 
   // Without a ready device only the writes that ignore Sync go out.
@@ -197,7 +198,9 @@ int Profiles::LoadLastProfile(const wchar_t* folder) {
   const std::string dir = ProfileFolderPath(L"APPDATA", folder);
   const std::string path = dir + "\\LastProfile.ini";
   if (dir.empty() || !CheckFileExists(path)) return 1;
-  if (ReadProfile(path) != kProfileKeysRejected) return 0;
+  const int rc = ReadProfile(path);
+  if (rc == kProfileNotRead) return 3;  // kept as it is, like one that cannot be moved aside
+  if (rc != kProfileKeysRejected) return 0;
   return MoveProfileAside(path, ".rejected") ? 2 : 3;
 }
 
@@ -259,9 +262,9 @@ int Profiles::OpenProfile() {
   }
   std::vector<std::wstring> rejected;
   const int rc = ReadProfile(path, &rejected);
-  if (rc == kProfileNotFound) {
+  if (rc == kProfileNotFound || rc == kProfileNotRead) {
     a_.ShowMessage(L"The profile could not be read:\n" + name, m_.title, MB_ICONWARNING);
-    return kOpenNotFound;
+    return rc == kProfileNotFound ? kOpenNotFound : kOpenNotRead;
   }
   if (rc == kProfileKeysRejected) {
     a_.ShowMessage(L"Some settings of the profile\n" + name + L"\nwere not valid and were left as they were: " +

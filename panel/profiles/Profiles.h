@@ -98,8 +98,9 @@ class ProfileActions {
   virtual void ShowMessage(const std::wstring& text, const std::wstring& caption, UINT flags) = 0;
 };
 
-// Results of ReadProfile.
-enum ProfileReadResult { kProfileRead = 0, kProfileNotFound = 1, kProfileKeysRejected = 2 };
+// Results of ReadProfile. A profile that is there but cannot be opened or
+// read is not read: nothing of it is applied.
+enum ProfileReadResult { kProfileRead = 0, kProfileNotFound = 1, kProfileKeysRejected = 2, kProfileNotRead = 3 };
 
 // Results of SaveProfileAs.
 enum SaveProfileAsResult {
@@ -119,6 +120,7 @@ enum OpenProfileResult {
   kOpenBadName = 3,
   kOpenNotFound = 4,
   kOpenKeysRejected = 5,     // the rest was applied
+  kOpenNotRead = 6,          // there, but it could not be opened or read
 };
 
 class Profiles {
@@ -138,8 +140,9 @@ class Profiles {
   // exists: 0; 1 when it does not. A last profile some of whose keys were
   // not applied (the rest was) is moved aside whole as
   // LastProfile.ini.rejected, replacing an older one, so that the exit writes
-  // the session's profile: 2; 3 when it could not be moved (it is then kept
-  // and must not be written over).
+  // the session's profile: 2. 3 when it could not be moved, or when it is
+  // there but could not be read (access denied, held by another program):
+  // nothing of it is applied then, it is kept and must not be written over.
   int LoadLastProfile(const wchar_t* folder);
   int LoadDefaultProfile(const wchar_t* folder);
   // The Save and Load buttons.

@@ -409,6 +409,57 @@ TEST_F(ProfilesTest, ARejectedLastProfileIsMovedAsideAndTheSessionStillWritten) 
   EXPECT_EQ(GetFileAttributesW((folder + L"LastProfile.ini.rejected").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A value with more fields than its reader has room for is read for the
+// fields it has room for: the last profile is applied whole and stays.
+TEST_F(ProfilesTest, FieldsBeyondAReadersRoomAreNotReadAndTheLastProfileStays) {
+  const std::wstring folder = tmp_.Path() + L"AppData\\VelProfileTest\\";
+  std::string text = WithLine("S1", "S1=0x500,0x400,0x300,0x400,0x9FF,1,7");
+  text.replace(text.find("\nL=312,190"), 10, "\nL=300,180,5");
+  tmp_.Write(L"AppData\\VelProfileTest\\LastProfile.ini", text);
+  testing::LogCapture log;
+  TAudioMainForm* f = NewForm();
+  EXPECT_FALSE(log.Contains(L"not applied")) << testing::ToUtf8(log.Text());
+  EXPECT_EQ(f->Image(L"VirtualLImage")->Left.Get(), 300);
+  EXPECT_EQ(f->Image(L"VirtualLImage")->Top.Get(), 180);
+  EXPECT_EQ(Slot(*f, 0).gain[4], 0x9FF);
+  EXPECT_EQ(GetFileAttributesW((folder + L"LastProfile.ini.rejected").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW((folder + L"LastProfile.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Opens `path` as another program that does not share reads with anyone.
+HANDLE HoldWithoutSharingReads(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A last profile that is there but cannot be read (another program holds it
+// without sharing reads; access denied goes the same way) is not a bad one:
+// nothing of it is applied or sent, it stays where it is, and the exit does
+// not write over it.
+TEST_F(ProfilesTest, AnUnreadableLastProfileIsKeptAndNotWrittenOver) {
+  const std::wstring folder = tmp_.Path() + L"AppData\\VelProfileTest\\";
+  const std::string text = GoodProfile();
+  tmp_.Write(L"AppData\\VelProfileTest\\LastProfile.ini", text);
+  HANDLE held = HoldWithoutSharingReads(folder + L"LastProfile.ini");
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  testing::LogCapture log;
+  TAudioMainForm* f = NewForm();
+  EXPECT_TRUE(log.Contains(L"LastProfile.ini: not read")) << testing::ToUtf8(log.Text());
+  EXPECT_FALSE(log.Contains(L"not applied")) << testing::ToUtf8(log.Text());
+  EXPECT_NE(f->m_iCurrentEffect, 4);
+  EXPECT_NE(GetFileAttributesW((folder + L"LastProfile.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW((folder + L"LastProfile.ini.rejected").c_str()), INVALID_FILE_ATTRIBUTES);
+  // Read again: nothing applied, nothing sent.
+  EXPECT_EQ(f->ReadProfile(Path(L"AppData\\VelProfileTest\\LastProfile.ini")), kProfileNotRead);
+  EXPECT_TRUE(Road(device_).empty());
+  EXPECT_TRUE(device_.ControlRequests().empty());
+  EXPECT_NE(f->m_iCurrentEffect, 4);
+  CloseHandle(held);
+  f->m_iCurrentEffect = 3;
+  FreeForm();
+  EXPECT_EQ(testing::ReadFileBytes(folder + L"LastProfile.ini"), text);
+}
+
 class ProfileDialogTest : public ProfilesTest {
  protected:
   std::wstring Home() const { return tmp_.Path() + L"Home\\VelProfileTest"; }
@@ -502,6 +553,17 @@ TEST_F(ProfileDialogTest, FailuresAreToldAndLeaveFilesAndSettingsAsTheyWere) {
   EXPECT_THAT(boxes_.Boxes().back().text, ::testing::HasSubstr(L"[EQ] S3, [Effect] CurrentEffect"));
   EXPECT_EQ(f->m_iCurrentEffect, effect);
   EXPECT_EQ(f->m_i3DEnable, 1);
+
+  // A profile that cannot be read is told as such; nothing of it applies.
+  tmp_.Write(L"held.ini", GoodProfile());
+  HANDLE held = HoldWithoutSharingReads(tmp_.File(L"held.ini"));
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  dialogs_.ChooseFile(tmp_.File(L"held.ini"));
+  EXPECT_EQ(f->OpenProfile(), kOpenNotRead);
+  CloseHandle(held);
+  ASSERT_EQ(boxes_.Boxes().size(), before + 2);
+  EXPECT_THAT(boxes_.Boxes().back().text, ::testing::HasSubstr(L"could not be read"));
+  EXPECT_EQ(f->m_iCurrentEffect, effect);
 
   // Without the device neither button does anything.
   const size_t asked = dialogs_.Requests().size();

@@ -1,13 +1,11 @@
 #include "panel/surround/Surround.h"
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 
-#include "panel/profiles/ProfileFile.h"
+#include "panel/surround/SpeakerPlace.h"
 #include "support/LogSink.h"
 #include "support/UserFolder.h"
-#include "ui/SysUtils.h"
 
 namespace vel::panel {
 
@@ -56,10 +54,11 @@ float SpeakerGain(double radius) {
 }
 
 namespace {
-// Truncated toward zero and held within a LONG (a larger double has no LONG).
+// Truncated toward zero and held within a window's 16-bit coordinates, the
+// range of a speaker's place: a control's Left + Width stays an int.
 LONG ToCoordinate(double v) {
-  if (!(v > double(LONG_MIN))) return LONG_MIN;  // NaN included
-  if (v >= double(LONG_MAX)) return LONG_MAX;
+  if (!(v > double(kPlaceCoordinateMin))) return kPlaceCoordinateMin;  // NaN included
+  if (v >= double(kPlaceCoordinateMax)) return kPlaceCoordinateMax;
   return static_cast<LONG>(v);
 }
 }  // namespace
@@ -123,8 +122,8 @@ void Surround::ComputeVirtual71(SpeakerPolarRecord* records, BYTE* block) {
 int Surround::SendVirtual71(const BYTE* block) { return controls_.SendBlock(m_.enable, block) != 0 ? 1 : 0; }
 
 // The default profile's layout; false (with the reason in the log) when the
-// file is missing or one of its eight values breaks the rule of a
-// profile's speaker key (two numbers within a window's coordinates).
+// file is missing or cannot be read, or one of its eight values gives no
+// speaker place (SpeakerPlace.h).
 bool Surround::DefaultProfileLayout(POINT (&layout)[kSpeakerCount]) {
   const std::wstring path = PerUserFile(m_.profileFolder ? m_.profileFolder : L"", L"DefaultProfile.ini");
   if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -132,11 +131,14 @@ bool Surround::DefaultProfileLayout(POINT (&layout)[kSpeakerCount]) {
     return false;
   }
   const IniFile profile(path);  // one read for the eight keys
+  if (profile.ReadError() != 0) {
+    LogFormat(L"%s not read (error %lu); built-in speaker layout used\n", path.c_str(), profile.ReadError());
+    return false;
+  }
   for (int i = 0; i < kSpeakerCount; ++i) {
     const std::wstring value = profile.Read(L"Virtual7ch1", kSpeakerKeys[i]);
-    // The rule of a profile's speaker key.
     std::wstring why;
-    const std::optional<POINT> place = ProfileCheck::SpeakerPlace(value, why);
+    const std::optional<POINT> place = SpeakerPlaceOf(value, why);
     if (place) {
       layout[i] = *place;
     } else {
@@ -174,13 +176,6 @@ int Surround::PlaceSpeakersAndSend(const SpeakerPlaces& places, bool showEnable)
 int Surround::ResetVirtual71() {
   LoadVirtual71Defaults();
   return 0;
-}
-
-void Surround::PlaceSpeaker(int tag, const FieldSlot* fields, int enable) {
-  if (!IsSpeakerTag(tag)) return;
-  const POINT p{StrToInt(fields[0]), StrToInt(fields[1])};
-  controls_.MoveImage(tag - kTagSpeakerL, p);
-  controls_.ShowEnableState(enable);
 }
 
 void Surround::PlaceOnCircle(int image, float& angle, double radius, int mode) {

@@ -126,10 +126,6 @@ class Surround {
   // 1 when sending fails, else 0.
   int LoadVirtual71Defaults();
   int ResetVirtual71();
-  // Speaker Tag 39..46 to Left = fields[0], Top = fields[1] (strict
-  // conversion: EConvertError for a field that is not a number); the 7.1-EN
-  // switch shows `enable`. Another Tag does nothing.
-  void PlaceSpeaker(int tag, const FieldSlot* fields, int enable);
   // Places image i on the circle at `angle` and `radius`, then steps the angle
   // by `mode` (kStepForward, kStepBack, other: none).
   void PlaceOnCircle(int image, float& angle, double radius, int mode);

@@ -2,6 +2,7 @@
 // layouts, the held buttons and the bee demonstration over a small stand-in
 // for the window's images and the filter driver.
 #include "panel/surround/Surround.h"
+#include "panel/surround/SpeakerPlace.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "support/testing/TestSupport.h"
-#include "ui/SysUtils.h"
 
 // Points compare and print in the global namespace, where POINT lives.
 inline bool operator==(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
@@ -125,7 +125,8 @@ TEST(SurroundGeometry, AnglesAroundTheCentre) {
 }
 
 // Places at the ends of the int range keep their direction, and a point
-// beyond a LONG is held at its end instead of wrapping to the other side.
+// beyond a window's 16-bit coordinates is held at their end instead of
+// wrapping to the other side (a control's Left + Width must not overflow).
 TEST(SurroundGeometry, ExtremePlacesKeepTheirDirection) {
   const struct {
     int x, y, cx, cy;
@@ -136,8 +137,11 @@ TEST(SurroundGeometry, ExtremePlacesKeepTheirDirection) {
                {INT_MAX, 0, -1, 0, 0.0f}};       // far right
   for (const auto& c : cases)
     EXPECT_NEAR(SpeakerAngle(c.x, c.y, c.cx, c.cy), c.angle, 1e-5) << c.x << "," << c.y;
-  EXPECT_EQ(PointOnCircle(0, 0, 0.0f, 1e12), (POINT{LONG_MAX, 0}));
-  EXPECT_EQ(PointOnCircle(0, 0, 0.0f, -1e12), (POINT{LONG_MIN, 0}));
+  EXPECT_EQ(PointOnCircle(0, 0, 0.0f, 1e12), (POINT{32767, 0}));
+  EXPECT_EQ(PointOnCircle(0, 0, 0.0f, -1e12), (POINT{-32768, 0}));
+  EXPECT_EQ(PointOnCircle(0, 0, 1.5707964f, 40000), (POINT{0, -32768}));
+  EXPECT_EQ(PointOnCircle(32000, 0, 0.0f, 800), (POINT{32767, 0}));
+  EXPECT_EQ(PointOnCircle(0, 0, 0.0f, std::nan("")), (POINT{-32768, -32768}));
   EXPECT_EQ(PointOnCircle(100, 100, 0.0f, 50.9), (POINT{150, 100}));
 }
 
@@ -277,16 +281,29 @@ TEST_F(SurroundTest, SendReportsFailure) {
   EXPECT_EQ(Page().ResetVirtual71(), 0);
 }
 
-TEST_F(SurroundTest, PlaceSpeakerConvertsStrictly) {
-  FieldSlot fields[2] = {L"0x10", L"42"};
-  Page().PlaceSpeaker(44, fields, 1);
-  EXPECT_EQ(controls.at[RS_], (POINT{16, 42}));
-  EXPECT_EQ(controls.shownEnable, 1);
-  Page().PlaceSpeaker(47, fields, 0);  // no speaker
-  EXPECT_EQ(controls.moves, 1);
-  FieldSlot bad[2] = {L"12", L"x"};
-  EXPECT_THROW(Page().PlaceSpeaker(39, bad, 0), EConvertError);
-  EXPECT_EQ(controls.moves, 1);
+// The one speaker rule of the profiles and the default layout: the first
+// two fields, each converted strictly, within the 16-bit coordinates.
+TEST(SpeakerPlace, TheFirstTwoFieldsConvertStrictlyWithinTheWindowsCoordinates) {
+  std::wstring why;
+  EXPECT_EQ(SpeakerPlaceOf(L"0x10,42", why), (POINT{16, 42}));
+  EXPECT_EQ(SpeakerPlaceOf(L"-32768,32767", why), (POINT{-32768, 32767}));
+  EXPECT_EQ(SpeakerPlaceOf(L"312,190,5", why), (POINT{312, 190}));  // a third field is not read
+  EXPECT_EQ(SpeakerPlaceOf(L"312,190,x", why), (POINT{312, 190}));
+  const struct {
+    const wchar_t* value;
+    const wchar_t* why;
+  } refused[] = {{L"", L"empty"},
+                 {L"12", L"has 1 fields, not 2"},
+                 {L"12,x", L"'x' is not a number"},
+                 {L",5", L"'' is not a number"},
+                 {L"12,5x", L"'5x' is not a number"},
+                 {L"32768,0", L"32768 is outside -32768..32767"},
+                 {L"0,-2147483648", L"-2147483648 is outside -32768..32767"}};
+  for (const auto& c : refused) {
+    why.clear();
+    EXPECT_EQ(SpeakerPlaceOf(c.value, why), std::nullopt) << testing::ToUtf8(c.value);
+    EXPECT_EQ(why, c.why) << testing::ToUtf8(c.value);
+  }
 }
 
 // ---- Default layouts ----
@@ -336,9 +353,11 @@ TEST_F(SurroundDefaultsTest, BuiltInLayoutIsComputedIntoTheSpeakersAndSent) {
 TEST_F(SurroundDefaultsTest, DefaultProfileLayout) {
   defaultIni = 1;
   enable = 1;
-  WriteProfile("L=1,2\r\nR=3,4\r\nC=5,6\r\nSUB=300,200\r\nLS=9,10\r\nRS=11,12\r\nLB=13,14\r\nRB=0x10,16\r\n");
+  // A third field is not read, as when a profile is read.
+  WriteProfile("L=1,2\r\nR=3,4\r\nC=5,6\r\nSUB=300,200\r\nLS=9,10\r\nRS=11,12\r\nLB=13,14,15\r\nRB=0x10,16\r\n");
   Page().LoadVirtual71Defaults();
   EXPECT_EQ(controls.at[L_], (POINT{1, 2}));
+  EXPECT_EQ(controls.at[LB_], (POINT{13, 14}));
   EXPECT_EQ(controls.at[SUB_], (POINT{300, 200}));
   EXPECT_EQ(controls.at[RB_], (POINT{16, 16}));
   EXPECT_EQ(controls.shownEnable, 1);
@@ -359,8 +378,6 @@ TEST_F(SurroundDefaultsTest, UnusableDefaultProfileFallsBackToTheBuiltInLayout) 
                {"one field", good + "RB=15\r\n", L"[Virtual7ch1] RB \"15\" not usable (has 1 fields, not 2)"},
                {"not a number", good + "RB=15,x\r\n", L"[Virtual7ch1] RB \"15,x\" not usable"},
                {"empty field", good + "RB=,16\r\n", L"built-in speaker layout used"},
-               // The profile's own rule: a third field is refused here as when a profile is read.
-               {"three fields", good + "RB=15,16,17\r\n", L"[Virtual7ch1] RB \"15,16,17\" not usable"},
                {"far off the field", good + "RB=15,-2147483648\r\n", L"[Virtual7ch1] RB \"15,-2147483648\" not usable"},
                {"just off the field", good + "RB=-32769,16\r\n", L"[Virtual7ch1] RB \"-32769,16\" not usable"}};
   for (const auto& c : cases) {
@@ -373,6 +390,19 @@ TEST_F(SurroundDefaultsTest, UnusableDefaultProfileFallsBackToTheBuiltInLayout) 
     EXPECT_TRUE(log.Contains(c.logged)) << testing::ToUtf8(log.Text());
     for (int i = 0; i < kSpeakerCount; ++i) EXPECT_EQ(controls.at[i], BuiltIn(i)) << i;
   }
+
+  // A default profile that is there but cannot be read says so.
+  WriteProfile(good + "RB=15,16\r\n");
+  HANDLE held = CreateFileW(tmp_.File(folder + L"\\DefaultProfile.ini").c_str(), GENERIC_READ,
+                            FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  for (POINT& p : controls.at) p = POINT{-1, -1};
+  testing::LogCapture log;
+  Page().LoadVirtual71Defaults();
+  CloseHandle(held);
+  EXPECT_TRUE(log.Contains(L"DefaultProfile.ini not read (error 32); built-in speaker layout used"))
+      << testing::ToUtf8(log.Text());
+  for (int i = 0; i < kSpeakerCount; ++i) EXPECT_EQ(controls.at[i], BuiltIn(i)) << i;
 }
 
 // ---- The bee demonstration ----

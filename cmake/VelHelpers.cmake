@@ -79,6 +79,9 @@ endfunction()
 # cmake/lazyload/<dll>.def (the functions our programs call); an argument
 # that ends in .def names such a file elsewhere (the tests' probes). They
 # come before the platform's import libraries on the link line, so they win.
+# Every such target links the delay-load hooks of support/delayload: the DLLs
+# are loaded from the system folder only, and one that cannot be bound is
+# logged and shown before the program ends.
 # The linker drops the code of an import member that is reached only through
 # its __imp_ pointer (for a plain import that code is a bare jump); a
 # delay-load member's code binds the function, so a generated source refers
@@ -121,7 +124,7 @@ function(vel_lazy_imports target)
   add_custom_target(${target}_lazy_imports DEPENDS ${libs})
   add_dependencies(${target} ${target}_lazy_imports)
   target_sources(${target} PRIVATE ${refs_file})
-  target_link_libraries(${target} PRIVATE ${libs})
+  target_link_libraries(${target} PRIVATE ${libs} vel_delayload_hook velsupport)
 endfunction()
 
 # vel_folder_library(<name> <sources...>) - a static library of a folder; a

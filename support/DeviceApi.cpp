@@ -2,7 +2,6 @@
 
 #include "support/SystemLibrary.h"
 
-
 namespace vel {
 namespace {
 

@@ -153,6 +153,7 @@ struct WizardScript {
   std::function<void(HWND wizard, HWND background)> onLanguagePage;
   std::function<void(HWND wizard, HWND background)> onFinishPage;
   bool clickFinish = false;  // else the wizard is closed
+  std::wstring debugcatchOptions;  // further options of debugcatch (for instance "--loads")
 };
 
 HWND ForeignWindowOf(const wchar_t* className, DWORD pid) {
@@ -167,7 +168,9 @@ HWND ForeignWindowOf(const wchar_t* className, DWORD pid) {
 
 WizardRun RunWizard(const std::wstring& setup, const WizardScript& script) {
   WizardRun result;
-  std::thread runner([&] { result.run = vel::testing::RunUnderDebugCatch(L"\"" + setup + L"\"", 180000, true); });
+  std::thread runner([&] {
+    result.run = vel::testing::RunUnderDebugCatch(L"\"" + setup + L"\"", 180000, true, script.debugcatchOptions);
+  });
   HWND wizard = nullptr, background = nullptr;
   EXPECT_TRUE(WaitFor([&] {
     wizard = FindForeignWindow(L"TMainForm");
@@ -407,6 +410,43 @@ TEST(SetupProgramJustMadePrefix, InstallationCompletes) {
   ExpectInstalledFiles(folder, bin, L"Deutsch");
   ExpectInstalledValues(folder, 0);
   EXPECT_TRUE(vel::testing::QueryService(L"Quorlane").exists);
+}
+
+// DLLs of the names that the installer binds on first use, planted beside a
+// copy of it in its package (a downloads folder), through a whole
+// installation: none is loaded from beside the installer, and the common
+// controls, which the wizard binds when it makes its first native control,
+// come from the system folder. The installer refers to hid.dll, dsound.dll and
+// winmm.dll only through the device table's real functions and to msimg32.dll
+// only through picture drawing that its pages do not use, so an installation
+// binds none of them (support's DelayLoadHook test binds each of them through
+// the same hook). Two names are not planted, because Wine itself takes them
+// from beside the program before the installer's code runs, where Windows
+// does not: setupapi.dll, one of the KnownDLLs that Windows always maps from
+// the system folder (Wine keeps no such list), and version.dll, which Wine's
+// own user32.dll imports.
+TEST(SetupProgramPlantedDlls, SystemDllsComeFromTheSystemFolder) {
+  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh prefix (ctest setup_planted_dlls_win32)";
+  PackageCopy package;
+  const std::vector<std::wstring> planted = {L"comctl32.dll", L"hid.dll",     L"dsound.dll",
+                                             L"winmm.dll",    L"msimg32.dll", L"uxtheme.dll"};
+  for (const std::wstring& dll : planted)
+    ASSERT_TRUE(CopyFileW((BinFolder() + L"velplanted.dll").c_str(), package.folder.File(dll).c_str(), FALSE));
+  WizardScript script;
+  script.debugcatchOptions = L"--loads";
+  WizardRun run = RunWizard(package.Setup(), script);
+  ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
+  EXPECT_EQ(kStepsWithPlugins, run.Steps()) << ToUtf8(run.Log());
+
+  const std::vector<std::wstring> loads = vel::testing::LoadedDlls(run.run);
+  std::wstring all;
+  for (const std::wstring& path : loads) all += path + L"\n";
+  EXPECT_FALSE(vel::testing::FoldersOf(loads, L"comctl32.dll").empty()) << ToUtf8(all);
+  for (const std::wstring& dll : planted) {
+    SCOPED_TRACE(ToUtf8(dll));
+    for (const std::wstring& folder : vel::testing::FoldersOf(loads, dll))
+      EXPECT_EQ(0, _wcsicmp(folder.c_str(), SystemFolder().c_str())) << ToUtf8(folder) << "\n" << ToUtf8(all);
+  }
 }
 
 TEST(SetupProgramWithoutVendorLibrary, StopsAtTheSupportFiles) {

@@ -1,15 +1,18 @@
 #include "support/DeviceApi.h"
 
+#include "support/SystemLibrary.h"
 
 namespace vel {
 namespace {
 
-// dsound.dll exports DllGetClassObject by name only; the programs link
-// dsound.dll, so it is looked up in the loaded module.
+// dsound.dll exports DllGetClassObject by name only, so it is looked up at
+// run time. The programs that bind dsound.dll on first use may not have it
+// loaded yet: it is taken from the system folder (the module already there
+// when bound), never by a search that starts in the program's folder.
 HRESULT WINAPI RealDirectSoundDllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object) {
   using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, LPVOID*);
   static const GetClassObject entry = [] {
-    HMODULE dsound = LoadLibraryW(L"dsound.dll");
+    HMODULE dsound = LoadSystemLibrary(L"dsound.dll");
     FARPROC address = dsound ? GetProcAddress(dsound, "DllGetClassObject") : nullptr;
     return reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(address));
   }();

@@ -15,6 +15,9 @@
 //                    program was started, and a tab
 //   --until TEXT     end the program (exit code 0) once a string holding
 //                    TEXT has been caught
+//   --loads          record each DLL the program loads as "[load] PATH\n",
+//                    PATH being the file the loader's search found (Wine
+//                    names it also where it runs its own builtin code)
 //
 // Exit code: the program's own, 124 on time-out, 125 when it cannot start.
 #include <windows.h>
@@ -32,6 +35,7 @@ struct Options {
   bool dismissBoxes = false;
   bool quiet = false;
   bool times = false;
+  bool loads = false;
   std::wstring until;
   std::wstring commandLine;
   DWORD attachPid = 0;
@@ -81,7 +85,7 @@ std::wstring QuoteArgument(const std::wstring& arg) {
 
 int Usage() {
   std::fwprintf(stderr,
-                L"usage: debugcatch [--timeout MS] [--out FILE] [--dismiss-boxes] [--quiet] [--times] [--until TEXT]\n"
+                L"usage: debugcatch [--timeout MS] [--out FILE] [--dismiss-boxes] [--quiet] [--times] [--until TEXT] [--loads]\n"
                 L"                  [--] PROGRAM [ARGS...]\n"
                 L"       debugcatch [options] --attach PID\n");
   return 125;
@@ -107,6 +111,8 @@ bool Parse(int argc, wchar_t** argv) {
       g_options.quiet = true;
     } else if (arg == L"--times") {
       g_options.times = true;
+    } else if (arg == L"--loads") {
+      g_options.loads = true;
     } else if (arg == L"--until" && i + 1 < argc) {
       g_options.until = argv[++i];
     } else if (arg.rfind(L"--", 0) == 0) {
@@ -141,6 +147,36 @@ std::wstring ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& inf
   std::wstring wide(n > 0 ? n : 0, L'\0');
   if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), (int)text.size(), wide.data(), n);
   return wide;
+}
+
+// The path of a loaded DLL as the loader names it in the program's memory
+// (lpImageName points at a pointer to the name): the file its search found.
+// Without it, the file the loader opened.
+std::wstring LoadedDllPath(HANDLE process, const LOAD_DLL_DEBUG_INFO& info) {
+  void* name = nullptr;
+  SIZE_T got = 0;
+  if (info.lpImageName && ReadProcessMemory(process, info.lpImageName, &name, sizeof name, &got) && name) {
+    std::vector<wchar_t> buffer(MAX_PATH * 2 + 1, L'\0');
+    if (info.fUnicode) {
+      ReadProcessMemory(process, name, buffer.data(), MAX_PATH * 2 * sizeof(wchar_t), &got);
+    } else {
+      std::vector<char> narrow(MAX_PATH * 2 + 1, '\0');
+      ReadProcessMemory(process, name, narrow.data(), MAX_PATH * 2, &got);
+      MultiByteToWideChar(CP_ACP, 0, narrow.data(), -1, buffer.data(), MAX_PATH * 2);
+    }
+    if (buffer[0]) return buffer.data();
+  }
+  if (info.hFile) {
+    wchar_t path[MAX_PATH * 2] = {};
+    const DWORD n = GetFinalPathNameByHandleW(info.hFile, path, MAX_PATH * 2, FILE_NAME_NORMALIZED);
+    if (n > 0 && n < MAX_PATH * 2) {
+      std::wstring text(path, n);
+      const std::wstring longPrefix = LR"(\\?\)";
+      if (text.rfind(longPrefix, 0) == 0) text.erase(0, longPrefix.size());
+      return text;
+    }
+  }
+  return L"?";
 }
 
 struct BoxSearch {
@@ -266,6 +302,7 @@ int wmain(int argc, wchar_t** argv) {
         if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
         break;
       case LOAD_DLL_DEBUG_EVENT:
+        if (g_options.loads) Emit(L"[load] " + LoadedDllPath(pi.hProcess, event.u.LoadDll) + L"\n");
         if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
         break;
       case EXCEPTION_DEBUG_EVENT:

@@ -74,3 +74,22 @@ TEST(DebugCatch, TimesTheStringsAndEndsTheProgramAtAMarker) {
   }
   EXPECT_EQ(run.strings[1].substr(run.strings[1].find(L'\t') + 1), L"narrow line\n");
 }
+
+// Each DLL the program loads, with the path the loader found it at: the
+// probe imports shell32.dll from the system folder.
+TEST(DebugCatch, RecordsTheLoadedDllsWithTheirPaths) {
+  wchar_t system[MAX_PATH] = {};
+  ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  const std::wstring shell32 = std::wstring(system) + L"\\shell32.dll";
+  auto run = RunUnderDebugCatch(Probe(L"0"), 20000, true, L"--loads");
+  EXPECT_EQ(run.exitCode, 0);
+  bool found = false;
+  size_t loads = 0;
+  for (const std::wstring& s : run.strings) {
+    if (s.rfind(L"[load] ", 0) != 0) continue;
+    ++loads;
+    found = found || _wcsicmp(s.c_str(), (L"[load] " + shell32 + L"\n").c_str()) == 0;
+  }
+  EXPECT_TRUE(found) << vel::testing::ToUtf8(shell32);
+  EXPECT_EQ(run.strings.size() - loads, 3u);  // the probe's own strings as before
+}

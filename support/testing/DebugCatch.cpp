@@ -25,4 +25,27 @@ CaughtRun RunUnderDebugCatch(const std::wstring& commandLine, DWORD timeoutMs, b
   return run;
 }
 
+std::vector<std::wstring> LoadedDlls(const CaughtRun& run) {
+  const std::wstring marker = L"[load] ";
+  std::vector<std::wstring> paths;
+  for (const std::wstring& s : run.strings) {
+    if (s.rfind(marker, 0) != 0) continue;
+    std::wstring path = s.substr(marker.size());
+    while (!path.empty() && (path.back() == L'\n' || path.back() == L'\r')) path.pop_back();
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+std::vector<std::wstring> FoldersOf(const std::vector<std::wstring>& paths, const std::wstring& name) {
+  std::vector<std::wstring> folders;
+  for (const std::wstring& path : paths) {
+    const size_t slash = path.find_last_of(L"\\/");
+    const std::wstring file = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    if (_wcsicmp(file.c_str(), name.c_str()) == 0)
+      folders.push_back(slash == std::wstring::npos ? L"" : path.substr(0, slash + 1));
+  }
+  return folders;
+}
+
 } // namespace vel::testing

@@ -18,4 +18,12 @@ struct CaughtRun {
 CaughtRun RunUnderDebugCatch(const std::wstring& commandLine, DWORD timeoutMs = 20000, bool dismissBoxes = true,
                              const std::wstring& options = L"");
 
+// The DLLs that a run with the option "--loads" saw loaded, each as the
+// path where the loader found it, in load order.
+std::vector<std::wstring> LoadedDlls(const CaughtRun& run);
+
+// The loads of `paths` whose file name is `name` (any letter case), each as
+// its folder with a final backslash: where the loader took that DLL from.
+std::vector<std::wstring> FoldersOf(const std::vector<std::wstring>& paths, const std::wstring& name);
+
 } // namespace vel::testing

@@ -7,10 +7,12 @@
 namespace vel::panel {
 
 // The one rule for the language and the skin the window uses, given the
-// user's stored name: the name itself when one of `trees` lists a folder of
-// that name; for a name that is empty or not listed, the first listed folder
-// holding `fileName` (trees taken in order), else the first listed folder at
-// all. "" when no tree lists a folder.
+// user's stored name: the folder of that name (compared without regard to
+// case, as the file system does; the listed spelling is returned) when one of
+// `trees` lists it and it holds `fileName`; for a name that is empty, not
+// listed or listed without that file, the first listed folder holding
+// `fileName` (trees taken in order), else the first listed folder at all. ""
+// when no tree lists a folder.
 std::wstring ChosenFolder(const std::vector<std::wstring>& trees, const std::wstring& chosen,
                           const std::wstring& fileName);
 

@@ -87,16 +87,44 @@ class MainFormSkinTest : public ::testing::Test {
   TAudioMainForm* form_ = nullptr;
 };
 
-TEST_F(MainFormSkinTest, WithoutAUserSkinTheFirstSkinFolderIsTaken) {
-  testing::LogCapture log;
-  TAudioMainForm* form = NewForm();
-  EXPECT_STREQ(form->m_szSkin, L"Beta");
-  EXPECT_TRUE(log.Contains(L"skin: no user choice, using Beta"));
-  EXPECT_EQ(form->m_iVirtualRadius, 130);
-  EXPECT_STREQ(form->m_SkinImage[1].file, L"close.bmp");
-  EXPECT_TRUE(form->Component<TControl>(L"Bevel2")->Visible.Get());
-  EXPECT_EQ(form->Image(L"CloseImage")->Left.Get(), 700);
-  EXPECT_TRUE(form->Image(L"CloseImage")->Visible.Get());
+// The skin the window starts with, by the user's stored name: "Aaa" holds no
+// settings file, so "Beta" is the first skin; a stored name is taken without
+// regard to case, in its listed spelling.
+TEST_F(MainFormSkinTest, TheWindowStartsWithTheStoredSkinWhenItHoldsItsSettings) {
+  tmp_.Write(L"Skin\\Gamma\\SkinSetting.ini", skintest::MinimalSkinSetting());
+  struct Row {
+    const wchar_t* stored;  // nullptr: no per-user configuration
+    const wchar_t* skin;
+    const wchar_t* logged;
+  } rows[] = {
+      {nullptr, L"Beta", L"skin: no user choice, using Beta"},
+      {L"Aaa", L"Beta", L"skin \"Aaa\" holds no SkinSetting.ini, using Beta"},
+      {L"gamma", L"Gamma", L"skin \"gamma\" is listed as Gamma"},
+  };
+  int serial = 0;
+  for (const Row& row : rows) {
+    // A per-user folder of its own for each row: the system keeps profile
+    // files it has read in a cache.
+    const std::wstring appData = tmp_.Path() + L"AppData" + std::to_wstring(++serial);
+    if (row.stored)
+      tmp_.Write(L"AppData" + std::to_wstring(serial) + L"\\VelSkinTestProfiles\\AudioConfig.cfg",
+                 testing::ToUtf8(std::wstring(L"[Skin]\r\nDefaultSkin=") + row.stored + L"\r\n"));
+    testing::ScopedEnvironmentVariable appDataVariable(L"APPDATA", appData.c_str());
+    testing::LogCapture log;
+    TAudioMainForm* form = nullptr;
+    EXPECT_NO_THROW(form = NewForm()) << testing::ToUtf8(row.skin);
+    if (!form) continue;
+    EXPECT_STREQ(form->m_szSkin, row.skin);
+    EXPECT_TRUE(log.Contains(row.logged)) << testing::ToUtf8(row.logged);
+    if (std::wstring(row.skin) == L"Beta") {
+      EXPECT_EQ(form->m_iVirtualRadius, 130);
+      EXPECT_STREQ(form->m_SkinImage[1].file, L"close.bmp");
+      EXPECT_TRUE(form->Component<TControl>(L"Bevel2")->Visible.Get());
+      EXPECT_EQ(form->Image(L"CloseImage")->Left.Get(), 700);
+      EXPECT_TRUE(form->Image(L"CloseImage")->Visible.Get());
+    }
+    FreeForm();
+  }
 }
 
 // A second instance ends without a window: it decodes none of the skin's

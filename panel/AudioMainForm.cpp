@@ -6,7 +6,7 @@
 #include <cwchar>
 
 #include "device/DllEntryTable.h"
-#include "panel/appearance/FolderMenus.h"
+#include "panel/appearance/FolderChoice.h"
 #include "support/DesDecrypt.h"
 #include "support/DeviceApi.h"
 #include "support/ExceptionBarrier.h"

@@ -1,5 +1,6 @@
-// The one rule for the language and skin in use, over real folder trees.
-#include "panel/appearance/FolderMenus.h"
+// The one rule for the language and skin the window starts with, over real
+// folder trees.
+#include "panel/appearance/FolderChoice.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "support/testing/TestSupport.h"
 #include "ui/Bmp.h"
@@ -404,6 +405,7 @@ TEST(PictureLoading, PicturesDecodedAheadServeTheLoadsAndFailuresStayTheLoads) {
 // stack fits): the pictures are decoded all the same on the calling thread,
 // the failure is logged and the call returns.
 TEST(PictureLoading, PicturesAreDecodedWhenNoDecodingThreadCanBeMade) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: no decoding thread is asked for";
   vel::testing::TempFolder temp;
   std::vector<std::wstring> good;
   for (int i = 1; i <= 24; ++i) {  // enough to ask for several threads

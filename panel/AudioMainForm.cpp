@@ -6,7 +6,7 @@
 #include <cwchar>
 
 #include "device/DllEntryTable.h"
-#include "panel/appearance/FolderMenus.h"
+#include "panel/appearance/FolderChoice.h"
 #include "support/DesDecrypt.h"
 #include "support/DeviceApi.h"
 #include "support/ExceptionBarrier.h"
@@ -277,7 +277,6 @@ void TAudioMainForm::RunStartupSteps() {
   CopyBounded(m_szResolutionFolder,
               ChooseResolutionFolder(env.screenArea(), m_strExeDir, m_Config.SkinFolderName, m_szSkin, CheckFileExists));
   UseChosenFolder({LanguageTree()}, L"Language.ini", L"language", m_szLanguage);
-  StartSkinPictureDecoding();
   // 9.
   LoadTrayIcon();
   // 10. Tray hint.
@@ -296,6 +295,9 @@ void TAudioMainForm::RunStartupSteps() {
     vel::LogText(L"another instance runs\n");
     return;
   }
+  // The skin's pictures are decoded on a thread from here on, ahead of
+  // ApplySkin (step 18); only the instance that stays needs them.
+  StartSkinPictureDecoding();
 
   // 12. Version keys, read leniently.
   m_iOldVersion = LenientInt(config.Read(L"Version", L"OldVersion"));

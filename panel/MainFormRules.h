@@ -1,8 +1,12 @@
 #pragma once
 // Small start-up rules of the main window: the resolution folder of the skin
-// and language trees, the Windows version code, the file test on 8-bit paths,
-// the ids of the registered window messages the window acts on,
-// and the lenient number reading of the configuration's Version keys.
+// and language trees, the Windows version code, the ids of the registered
+// window messages the window acts on, the lenient number reading of the
+// configuration's Version keys and the program folder of the executable.
+// The support headers below come with it for the window's files: bounded
+// text copies, the folder listing with the file test on 8-bit paths
+// (CheckFileExists), INI values and code-page conversion, the registered
+// message names and the resolution folder by screen area.
 #include <windows.h>
 
 #include <functional>

@@ -12,6 +12,8 @@
 #include "ui/Bmp.h"
 #include "ui/Png.h"
 #include "ui/SysUtils.h"
+#include "support/ExceptionBarrier.h"
+#include "support/LogSink.h"
 
 namespace vel {
 int ScreenPixelsPerInch() {
@@ -344,7 +346,7 @@ std::shared_ptr<TGraphic> DecodePictureFile(const std::wstring& path, const std:
 
 }  // namespace
 
-void PrefetchPictures(const std::vector<std::wstring>& paths) {
+void PrefetchPictures(const std::vector<std::wstring>& paths, std::stop_token stop) {
   std::vector<std::wstring> work;
   for (const std::wstring& path : paths) {
     const std::wstring ext = ExtensionOf(path);
@@ -355,7 +357,7 @@ void PrefetchPictures(const std::vector<std::wstring>& paths) {
                                                unsigned((work.size() + 7) / 8)});
   std::atomic<size_t> next{0};
   auto worker = [&] {
-    for (size_t i; (i = next++) < work.size();) {
+    for (size_t i; !stop.stop_requested() && (i = next++) < work.size();) {
       try {
         DecodePictureFile(work[i], ExtensionOf(work[i]));
       } catch (...) {
@@ -363,8 +365,20 @@ void PrefetchPictures(const std::vector<std::wstring>& paths) {
       }
     }
   };
+  // The threads that could be made share the work with this one; one that
+  // cannot be made leaves its part to them.
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  try {
+    pool.reserve(threads);
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  } catch (...) {
+    try {
+      LogFormat(L"picture decoding: %u of %u threads started: %s\n", unsigned(pool.size()) + 1, threads,
+                ExceptionMessage(std::current_exception()).c_str());
+    } catch (...) {
+      // Short of memory for the line too: the threads made still end below.
+    }
+  }
   worker();
   for (std::thread& t : pool) t.join();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -215,7 +216,9 @@ namespace vel {
 std::shared_ptr<TGraphic> DecodeGraphic(const std::string& bytes);
 // Reads and decodes the .png and .bmp files of `paths` on a few threads into
 // the cache that TPicture::LoadFromFile takes them from, and returns when all
-// are done. A file that cannot be read or decoded is passed over here: its
-// LoadFromFile reads it again and raises as it does without this.
-void PrefetchPictures(const std::vector<std::wstring>& paths);
+// are done, or when `stop` is requested (it is looked at between files). A
+// file that cannot be read or decoded is passed over here: its LoadFromFile
+// reads it again and raises as it does without this. When a thread cannot be
+// made the others (this one at least) do its part, and a log line says so.
+void PrefetchPictures(const std::vector<std::wstring>& paths, std::stop_token stop = {});
 } // namespace vel

@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "support/testing/TestSupport.h"
 #include "ui/Bmp.h"
@@ -349,6 +351,20 @@ TEST(PictureLoading, DecodedPicturesAreKeptUntilTheFileChanges) {
   EXPECT_NE(before, third.Graphic());
 }
 
+// Spoils a file on disk, keeping its size and time: from then on only a
+// picture decoded before still loads from it.
+static void SpoilKeepingSizeAndTime(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string junk(data.nFileSizeLow, 'x');
+  DWORD written = 0;
+  WriteFile(file, junk.data(), (DWORD)junk.size(), &written, nullptr);
+  SetFileTime(file, nullptr, nullptr, &data.ftLastWriteTime);
+  CloseHandle(file);
+}
+
 // Pictures decoded ahead, together, are the ones the controls then load; the
 // files that fail are left to the load, which raises as it does without that.
 TEST(PictureLoading, PicturesDecodedAheadServeTheLoadsAndFailuresStayTheLoads) {
@@ -368,17 +384,8 @@ TEST(PictureLoading, PicturesDecodedAheadServeTheLoadsAndFailuresStayTheLoads) {
   all.insert(all.end(), {bad, missing, text, good[0]});
   vel::PrefetchPictures(all);
 
-  // Spoil each good file on disk, keeping its size and time: only a picture
-  // decoded ahead still loads.
-  for (const std::wstring& path : good) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
-    temp.Write(path.substr(temp.Path().size()), std::string(data.nFileSizeLow, 'x'));
-    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    SetFileTime(file, nullptr, nullptr, &data.ftLastWriteTime);
-    CloseHandle(file);
-  }
+  // Only a picture decoded ahead still loads.
+  for (const std::wstring& path : good) SpoilKeepingSizeAndTime(path);
   for (size_t i = 0; i < good.size(); ++i) {
     TPicture a, b;
     a.LoadFromFile(good[i]);
@@ -392,4 +399,43 @@ TEST(PictureLoading, PicturesDecodedAheadServeTheLoadsAndFailuresStayTheLoads) {
   EXPECT_THROW(picture.LoadFromFile(text), EInvalidGraphic);
   EXPECT_EQ(nullptr, picture.Graphic());
   vel::PrefetchPictures({});  // nothing to do
+}
+
+// No decoding thread can be made (the address space is taken up, so no thread
+// stack fits): the pictures are decoded all the same on the calling thread,
+// the failure is logged and the call returns.
+TEST(PictureLoading, PicturesAreDecodedWhenNoDecodingThreadCanBeMade) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: no decoding thread is asked for";
+  vel::testing::TempFolder temp;
+  std::vector<std::wstring> good;
+  for (int i = 1; i <= 24; ++i) {  // enough to ask for several threads
+    std::vector<uint8_t> rgba(size_t(i) * 2 * 4, uint8_t(9 * i));
+    good.push_back(temp.Write(L"q" + std::to_wstring(i) + L".png", vel::testing::EncodeRgbaPng(i, 2, rgba)));
+  }
+  vel::testing::LogCapture log;
+  // Every free range of a megabyte or more is reserved; a few single ones are
+  // given back for the decoding's own memory. A thread's stack needs two.
+  std::vector<void*> taken;
+  taken.reserve(8192);
+  while (taken.size() < taken.capacity()) {
+    void* range = VirtualAlloc(nullptr, 1 << 20, MEM_RESERVE, PAGE_NOACCESS);
+    if (!range) break;
+    taken.push_back(range);
+  }
+  std::sort(taken.begin(), taken.end());
+  for (size_t i = 0; i + 2 < taken.size() && i < 16; i += 2) {
+    VirtualFree(taken[i], 0, MEM_RELEASE);
+    taken[i] = nullptr;
+  }
+  vel::PrefetchPictures(good);
+  for (void* range : taken)
+    if (range) VirtualFree(range, 0, MEM_RELEASE);
+
+  EXPECT_TRUE(log.Contains(L"picture decoding: ")) << vel::testing::ToUtf8(log.Text());
+  for (const std::wstring& path : good) SpoilKeepingSizeAndTime(path);
+  for (size_t i = 0; i < good.size(); ++i) {
+    TPicture picture;
+    EXPECT_NO_THROW(picture.LoadFromFile(good[i])) << i;
+    EXPECT_EQ(int(i) + 1, picture.Width());
+  }
 }

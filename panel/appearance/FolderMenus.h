@@ -1,23 +1,9 @@
 #pragma once
-// The language and skin the window uses, and what their menus take from the
-// folder trees.
+// What the language and skin menus take from the folder trees. The folder
+// the window starts with is chosen in FolderChoice.h.
 #include <string>
-#include <vector>
 
 namespace vel::panel {
-
-// The one rule for the language and the skin the window uses, given the
-// user's stored name: the name itself when one of `trees` lists a folder of
-// that name; for a name that is empty or not listed, the first listed folder
-// holding `fileName` (trees taken in order), else the first listed folder at
-// all. "" when no tree lists a folder.
-std::wstring ChosenFolder(const std::vector<std::wstring>& trees, const std::wstring& chosen,
-                          const std::wstring& fileName);
-
-// Puts ChosenFolder into `name` (128 characters) and logs when it differs
-// from the stored one; `what` ("language", "skin") names it in the log.
-void UseChosenFolder(const std::vector<std::wstring>& trees, const std::wstring& fileName, const wchar_t* what,
-                     wchar_t* name);
 
 // A name as a menu caption: each "&" doubled, so that the menu shows the name
 // as it is and TMenuItem::StripHotkey gives it back.

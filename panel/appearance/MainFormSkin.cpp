@@ -120,19 +120,28 @@ void TAudioMainForm::StartSkinPictureDecoding() {
   const SkinViewState state = ViewStateOf(*this);
   const std::wstring folder = PictureFolder(*this);
   try {
-    m_skinPictureDecoding = std::jthread([files, state, folder] {
-      vel::Guarded([&] {
+    // The window thread may be waiting for this one (ApplySkin, or the
+    // construction failing before it asks it to stop): what goes wrong here
+    // is only logged, never shown.
+    m_skinPictureDecoding = std::jthread([files, state, folder](std::stop_token stop) noexcept {
+      try {
         std::vector<std::wstring> pictures;
         try {
-          pictures = SkinPictureFiles(ReadSkinSettings(files, 0, 0).image, state, folder);
-        } catch (...) {
+          pictures = SkinPictureFiles(ReadSkinSettings(files, 0, 0, false).image, state, folder);
+        } catch (const EConvertError&) {
           return;  // the skin's own read at its step reports it
         }
-        vel::PrefetchPictures(pictures);
-      });
+        vel::PrefetchPictures(pictures, stop);
+      } catch (...) {
+        try {
+          vel::LogFormat(L"picture decoding ended early: %s\n", ExceptionMessage(std::current_exception()).c_str());
+        } catch (...) {
+        }
+      }
     });
   } catch (...) {
     // No thread: ApplySkin decodes them itself.
+    vel::LogFormat(L"picture decoding: no thread started: %s\n", ExceptionMessage(std::current_exception()).c_str());
   }
 }
 

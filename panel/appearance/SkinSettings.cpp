@@ -298,7 +298,8 @@ SkinSettingFiles SkinSettingPaths(const std::string& exeDir, const std::wstring&
   return files;
 }
 
-SkinSettingsData ReadSkinSettings(const SkinSettingFiles& files, int oldVersion, int previousRadius) {
+SkinSettingsData ReadSkinSettings(const SkinSettingFiles& files, int oldVersion, int previousRadius,
+                                  bool logFailure) {
   SkinSettingsData data;  // every record cleared
   data.oldVirtualRadius = previousRadius;
   for (int c = 0; c < 7; ++c) data.ledColor[c] = kDefaultLEDColor[c];
@@ -362,8 +363,9 @@ SkinSettingsData ReadSkinSettings(const SkinSettingFiles& files, int oldVersion,
         }
       }
     } catch (const EConvertError& error) {
-      vel::LogFormat(L"skin not loaded: [%s] %s of %s: %s\n", def.section, def.key, FromSystemCodePage(file).c_str(),
-                     error.Message().c_str());
+      if (logFailure)
+        vel::LogFormat(L"skin not loaded: [%s] %s of %s: %s\n", def.section, def.key,
+                       FromSystemCodePage(file).c_str(), error.Message().c_str());
       throw;
     }
   }

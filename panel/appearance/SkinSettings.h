@@ -109,8 +109,11 @@ SkinSettingFiles SkinSettingPaths(const std::string& exeDir, const std::wstring&
 
 // Reads every key of the skin into a fresh record. `previousRadius` is the
 // circle radius of the skin loaded before (it becomes oldVirtualRadius). A
-// special key with an empty or malformed number raises EConvertError; the
-// caller's state is then untouched, since nothing was handed back.
-SkinSettingsData ReadSkinSettings(const SkinSettingFiles& files, int oldVersion, int previousRadius);
+// special key with an empty or malformed number raises EConvertError, logged
+// as "skin not loaded" unless `logFailure` is false (a read ahead of the
+// skin's own, which reports it); the caller's state is then untouched, since
+// nothing was handed back.
+SkinSettingsData ReadSkinSettings(const SkinSettingFiles& files, int oldVersion, int previousRadius,
+                                  bool logFailure = true);
 
 }  // namespace vel::panel

@@ -386,7 +386,8 @@ void TAudioMainForm::RunStartupSteps() {
   // 31. A bad last profile is reported and the panel still starts; it is
   // then not written back at exit, so the user's file is kept. One some of
   // whose keys were not applied has been moved aside, and the exit writes
-  // the session's profile; when it could not be moved, it is kept.
+  // the session's profile; when it could not be moved, or could not be read
+  // at all (access denied, held by another program), it is kept.
   try {
     if (LoadLastProfile(m_szProfileFolder) == 3) vel::LogText(L"last profile kept as it is: it is not written at exit\n");
     else m_bLastProfileLoaded = true;

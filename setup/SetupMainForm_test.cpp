@@ -352,6 +352,29 @@ TEST_F(Wizard, PerUserFolderReachedThroughALinkIsRefused) {
   }
 }
 
+// The installation folder name comes from the package, which its user may
+// change: a name with a step of dots (which may lead out of APPDATA) is
+// refused like a link.
+TEST_F(Wizard, PerUserFolderNameWithDotStepsIsRefused) {
+  const std::wstring config = pkg.folder.File(L"AudioConfig.cfg");
+  for (const wchar_t* name : {L"..\\VelEscaped", L"Vendor/../../VelEscaped", L"Vendor\\. \\VelEscaped"}) {
+    SCOPED_TRACE(vel::testing::ToUtf8(name));
+    vel::testing::TempFolder user;
+    vel::testing::ScopedEnvironment appDataHere(L"APPDATA", (user.Path() + L"AppData").c_str());
+    WritePrivateProfileStringW(L"Install", L"InstallFolderName", name, config.c_str());
+    vel::testing::LogCapture log;
+    Show();
+    EXPECT_EQ(L"", wizard->UserFolderFullPath);
+    EXPECT_TRUE(log.Contains(L"leads out of APPDATA, nothing seeded")) << vel::testing::ToUtf8(log.Text());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((user.Path() + L"VelEscaped").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((user.Path() + L"AppData\\VelEscaped").c_str()));
+    wizard->Free();
+    background->Free();
+    wizard = nullptr;
+    background = nullptr;
+  }
+}
+
 // The per-user folder and every level from APPDATA down to it stay open while
 // the wizard lives: none of them can be renamed (and a link put in its place)
 // between the check and the writes, which still work.

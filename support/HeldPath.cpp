@@ -30,13 +30,15 @@ HoldResult Hold(std::wstring path, bool folder, HeldPath* held) {
       CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return HoldResult::NotPlain;
   HeldPath opened(handle);
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info)) return HoldResult::NotPlain;
+  // Attributes and reparse tag only: the whole record also asks for the
+  // volume, which costs a good deal more per file.
+  FILE_ATTRIBUTE_TAG_INFO info;
+  if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof(info))) return HoldResult::NotPlain;
   const DWORD named = GetFileAttributesW(path.c_str());
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+  if ((info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
       (named != INVALID_FILE_ATTRIBUTES && (named & FILE_ATTRIBUTE_REPARSE_POINT)))
     return HoldResult::Link;
-  if (((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder) {
+  if (((info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder) {
     SetLastError(0);
     return HoldResult::NotPlain;
   }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <set>
 
+#include "support/HeldPath.h"
 #include "support/LogSink.h"
 
 namespace vel {
@@ -77,22 +78,99 @@ std::set<std::wstring> SpecialFiles(const std::wstring& folder) {
   return names;
 }
 
+void LogCopyFailure(const std::wstring& target, DWORD error) {
+  LogFormatN(64, L"***** Copy File FAIL! (%lu) *****\n", error);
+  LogText(L"##### Copy File = " + target + L"\n");
+}
+
 // Replaces the target; a read-only (or hidden, system) target is made
 // writable first (`targetSpecial`), so that it is overwritten like any other.
 // The copy takes the source's attributes (`sourceAttributes`, from the
 // listing), which are cleared when they are more than normal. Attributes are
-// thus touched only where they need to be.
+// thus touched only where they need to be. The source is held open while it
+// is checked and copied, so that it cannot be swapped for a link in between;
+// a link is not copied.
 void CopyTreeFile(const std::wstring& source, const std::wstring& target, DWORD sourceAttributes,
                   bool targetSpecial) {
   std::wstring from = ForWindows(source);
   std::wstring to = ForWindows(target);
+  HeldPath held;
+  const HoldResult hold = HoldPlainFile(from, &held);
+  if (hold == HoldResult::Link) {
+    LogText(L"##### Link file not copied = " + source + L"\n");
+    return;
+  }
+  if (hold != HoldResult::Held) {
+    LogCopyFailure(target, GetLastError());
+    return;
+  }
   if (targetSpecial) SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
   if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
-    LogFormatN(64, L"***** Copy File FAIL! (%lu) *****\n", GetLastError());
-    LogText(L"##### Copy File = " + target + L"\n");
+    LogCopyFailure(target, GetLastError());
     return;
   }
   if (sourceAttributes & kSpecialAttributes) SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// CopyFolderTree's steps. `sourceHeld`: the caller holds the source folder
+// and has checked it (a sub-folder held by its parent's pass); otherwise it
+// is held and checked here, for as long as it is listed and copied.
+int CopyTree(const std::wstring& source, const std::wstring& target, bool sourceHeld) {
+  std::wstring sourceLast, targetLast;
+  if (!LastComponent(source, &sourceLast) || !LastComponent(target, &targetLast)) return 0;
+
+  std::wstring work = sourceLast == targetLast ? target : Join(target, sourceLast);
+  if (EndsWithBackslash(work)) work.pop_back();
+
+  const BOOL created = CreateDirectoryW(ForWindows(work).c_str(), nullptr);
+  LogCreateDirectory(work, created);
+  // A folder that was there may hold files to be replaced.
+  const std::set<std::wstring> special = created ? std::set<std::wstring>() : SpecialFiles(work);
+
+  HeldPath held;
+  if (!sourceHeld) {
+    const HoldResult hold = HoldPlainFolder(ForWindows(source), &held);
+    if (hold == HoldResult::Link) {
+      LogText(L"##### Link folder not copied = " + source + L"\n");
+      return 1;
+    }
+    if (hold != HoldResult::Held) return 1;  // as a folder that cannot be listed
+  }
+
+  WIN32_FIND_DATAW entry;
+  HANDLE listing = FindFirstFileW(ForWindows(Join(source, L"*")).c_str(), &entry);
+  if (listing == INVALID_HANDLE_VALUE) return 1;
+  do {
+    std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const bool link = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      // A link folder (junction, symbolic link) may lead anywhere, also back
+      // up the tree: it is not copied. A plain one is held from here until
+      // its own pass is done, so that it stays what was checked.
+      const std::wstring from = Join(source, name);
+      HeldPath sub;
+      const HoldResult hold = link ? HoldResult::Link : HoldPlainFolder(ForWindows(from), &sub);
+      if (hold == HoldResult::Link) {
+        LogText(L"##### Link folder not copied = " + from + L"\n");
+        continue;
+      }
+      std::wstring folder = Join(work, name);
+      std::wstring native = ForWindows(folder);
+      BOOL created = CreateDirectoryW(native.c_str(), nullptr);
+      // A new folder has normal attributes already.
+      if (!created) SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
+      LogCreateDirectory(folder, created);
+      CopyTree(from, folder, hold == HoldResult::Held);
+    } else if (link) {
+      LogText(L"##### Link file not copied = " + Join(source, name) + L"\n");
+    } else {
+      CopyTreeFile(Join(source, name), Join(work, name), entry.dwFileAttributes,
+                   !special.empty() && special.count(LowerCase(name)) != 0);
+    }
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+  return 1;
 }
 
 std::wstring SpecialFolder(int csidl) {
@@ -174,42 +252,7 @@ BOOL CopyOneFile(const std::wstring& source, const std::wstring& target) {
 }
 
 int CopyFolderTree(const std::wstring& source, const std::wstring& target) {
-  std::wstring sourceLast, targetLast;
-  if (!LastComponent(source, &sourceLast) || !LastComponent(target, &targetLast)) return 0;
-
-  std::wstring work = sourceLast == targetLast ? target : Join(target, sourceLast);
-  if (EndsWithBackslash(work)) work.pop_back();
-
-  const BOOL created = CreateDirectoryW(ForWindows(work).c_str(), nullptr);
-  LogCreateDirectory(work, created);
-  // A folder that was there may hold files to be replaced.
-  const std::set<std::wstring> special = created ? std::set<std::wstring>() : SpecialFiles(work);
-
-  WIN32_FIND_DATAW entry;
-  HANDLE listing = FindFirstFileW(ForWindows(Join(source, L"*")).c_str(), &entry);
-  if (listing == INVALID_HANDLE_VALUE) return 1;
-  do {
-    std::wstring name = entry.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      // A link folder (junction, symbolic link) may lead anywhere, also back
-      // up the tree: it is not copied.
-      LogText(L"##### Link folder not copied = " + Join(source, name) + L"\n");
-    } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      std::wstring folder = Join(work, name);
-      std::wstring native = ForWindows(folder);
-      BOOL created = CreateDirectoryW(native.c_str(), nullptr);
-      // A new folder has normal attributes already.
-      if (!created) SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
-      LogCreateDirectory(folder, created);
-      CopyFolderTree(Join(source, name), folder);
-    } else {
-      CopyTreeFile(Join(source, name), Join(work, name), entry.dwFileAttributes,
-                   !special.empty() && special.count(LowerCase(name)) != 0);
-    }
-  } while (FindNextFileW(listing, &entry));
-  FindClose(listing);
-  return 1;
+  return CopyTree(source, target, false);
 }
 
 void CreateProgramsShortcut(const std::wstring& folder, const std::wstring& target, const std::wstring& name) {

@@ -71,9 +71,11 @@ BOOL CopyOneFile(const std::wstring& source, const std::wstring& target);
 // replaced and every copy's attributes are set to normal; files that only the
 // target has stay. Paths have no length limit: a long path is handed to
 // Windows in its extended form, and a file that Windows refuses is logged
-// and skipped. A sub-folder that is a link (junction, symbolic link) is not
-// copied, and logged. 1 done; 0 a path holds no backslash (nothing is
-// created).
+// and skipped. Links are never followed: a source folder, sub-folder or
+// file that is a link (junction, symbolic link) is not copied, and logged;
+// each source folder and file is held open (HoldPlainFolder, HoldPlainFile)
+// while it is checked, listed and copied, so that none can be swapped for a
+// link meanwhile. 1 done; 0 a path holds no backslash (nothing is created).
 int CopyFolderTree(const std::wstring& source, const std::wstring& target);
 
 // A shortcut <all-users Start-menu programs>\<folder>\<name>.lnk to `target`

@@ -15,6 +15,7 @@
 
 #include "setup/InstallUtilities.h"
 #include "setup/InstallTestSupport.h"
+#include "support/LogSink.h"
 #include "support/testing/PackageHandler.h"
 #include "support/testing/TestSupport.h"
 
@@ -265,6 +266,76 @@ TEST(CopyFolderTree, LinkFolderIsNotFollowed) {
   EXPECT_EQ(Read(temp.File(L"Skin\\Res\\b.txt")), "bee");
   EXPECT_FALSE(Exists(temp.File(L"Skin\\Res\\Loop")));
   EXPECT_TRUE(log.Contains(L"##### Link folder not copied = " + skin + L"Res\\Loop\n")) << testing::ToUtf8(log.Text());
+}
+
+// A tree whose root is a link is copied as nothing and logged: the installer
+// runs elevated and could otherwise copy what the package's user cannot read
+// into a folder that everyone can.
+TEST(CopyFolderTree, LinkedRootIsNotFollowed) {
+  const std::wstring setup = testing::BinFolder() + L"..\\testdata\\links\\Setup\\";
+  const DWORD link = GetFileAttributesW((setup + L"SkinLink").c_str());
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, link);
+  ASSERT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT);
+  TempFolder temp;
+  LogCapture log;
+  ASSERT_EQ(CopyFolderTree(setup + L"SkinLink\\", temp.Path()), 1);
+  // Only the working target is made, as for a source that cannot be listed.
+  EXPECT_TRUE(IsFolder(temp.File(L"SkinLink")));
+  EXPECT_FALSE(Exists(temp.File(L"SkinLink\\Main.png")));
+  EXPECT_FALSE(Exists(temp.File(L"SkinLink\\Res")));
+  EXPECT_TRUE(log.Contains(L"##### Link folder not copied = " + setup + L"SkinLink\\\n")) << testing::ToUtf8(log.Text());
+}
+
+// The same for a file link, here to a file outside the package.
+TEST(CopyFolderTree, LinkFileIsNotFollowed) {
+  const std::wstring setup = testing::BinFolder() + L"..\\testdata\\links\\Setup\\";
+  const std::wstring link = setup + L"Skin\\Res\\Secret.txt";
+  const DWORD attributes = GetFileAttributesW(link.c_str());
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, attributes);
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    GTEST_SKIP() << "this platform shows a link to a file as a plain file";
+  TempFolder temp;
+  LogCapture log;
+  ASSERT_EQ(CopyFolderTree(setup + L"Skin\\", temp.Path()), 1);
+  EXPECT_EQ(Read(temp.File(L"Skin\\Res\\b.txt")), "bee");
+  EXPECT_FALSE(Exists(temp.File(L"Skin\\Res\\Secret.txt")));
+  EXPECT_TRUE(log.Contains(L"##### Link file not copied = " + link + L"\n")) << testing::ToUtf8(log.Text());
+}
+
+// Each source folder is held open while it is checked, listed and copied:
+// the package's user cannot rename it (and put a link in its place) in the
+// middle of the copy. The attempt is made from the log line that the parent's
+// pass writes for Res\Deep, while the root, Res and Deep are all being copied.
+TEST_F(CopyFolderTreeTest, FoldersBeingCopiedCannotBeRenamed) {
+  const std::wstring source = temp.File(L"Setup\\Skin");
+  const std::wstring dest = temp.File(L"Prog\\Skin");
+  const std::wstring trigger = L"##### Create Directory = " + dest + L"\\Res\\Deep\n";
+  struct Attempt {
+    std::wstring folder;
+    BOOL moved;
+    DWORD error;
+  };
+  std::vector<Attempt> attempts;
+  const int cookie = AddLogListener([&](const std::wstring& line) {
+    if (line != trigger || !attempts.empty()) return;
+    for (const wchar_t* sub : {L"\\Res\\Deep", L"\\Res", L""}) {
+      const std::wstring folder = source + sub;
+      const BOOL moved = MoveFileW(folder.c_str(), (folder + L"Moved").c_str());
+      attempts.push_back({folder, moved, moved ? 0 : GetLastError()});
+      if (moved) MoveFileW((folder + L"Moved").c_str(), folder.c_str());
+    }
+  });
+  const int result = CopyFolderTree(source + L"\\", temp.File(L"Prog\\"));
+  RemoveLogListener(cookie);
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(attempts.size(), 3u);
+  for (const Attempt& a : attempts) {
+    EXPECT_FALSE(a.moved) << testing::ToUtf8(a.folder);
+    EXPECT_EQ(a.error, DWORD(ERROR_SHARING_VIOLATION)) << testing::ToUtf8(a.folder);
+  }
+  ExpectTreeIn(dest);
+  // Held no longer once the copy is done.
+  EXPECT_TRUE(MoveFileW(source.c_str(), (source + L"Moved").c_str()));
 }
 
 // Removes a tree whose paths are too long for the plain form.

@@ -233,9 +233,10 @@ void TMainForm::FormShow(TObject*) {
   NextBitBtn->SetFocus();
   // 7., 8. The per-user folder (APPDATA as it stands + the installation
   // folder name), seeded with the files the user does not have yet; none
-  // without APPDATA or when it is a link.
+  // without APPDATA or when a level of it is a link. It stays held for the
+  // language choice's writes.
   vel::SeedPerUserFolder(m_Config.InstallFolderName, m_Config.SourceFolderFullPath,
-                         {L"AudioConfig.cfg", L"DefaultProfile.ini"}, &UserFolderFullPath);
+                         {L"AudioConfig.cfg", L"DefaultProfile.ini"}, &UserFolderFullPath, &m_UserFolderHold);
   // 9. Texts of the stored language, or of the first listed one.
   std::wstring stored;
   ReadDefaultLanguage(stored);

@@ -13,6 +13,7 @@
 #include "setup/SetupLanguage.h"
 #include "support/AudioConfig.h"
 #include "support/DeviceIdMgr.h"
+#include "support/HeldPath.h"
 #include "ui/FormTable.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
@@ -61,6 +62,9 @@ class TMainForm : public TForm {
   int m_iOsFamily = 2;
   int m_iServicePack = 0;
   std::wstring UserFolderFullPath;
+  // The per-user folder and its levels from APPDATA down, held open while the
+  // wizard lives so that none can be swapped for a link under its writes.
+  std::vector<vel::HeldPath> m_UserFolderHold;
   int m_iDesktopShortcutEnable = 0;
   int m_iInstallWindowsKB = 0;
   CDeviceIdMgr m_UsbDeviceIdMgr{DeviceIdMatchPolicy::Installer};

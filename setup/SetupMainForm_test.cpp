@@ -318,6 +318,104 @@ TEST_F(Wizard, PerUserFolderThatIsALinkIsRefused) {
         << vel::testing::ToUtf8(name);
 }
 
+// A link on a level of the way leads as far as one at the folder itself: a
+// level below APPDATA (an installation folder name of two levels whose first
+// is a link) and APPDATA itself are refused too, and nothing is made or
+// written where they lead.
+TEST_F(Wizard, PerUserFolderReachedThroughALinkIsRefused) {
+  const std::wstring links = vel::testing::BinFolder() + L"..\\testdata\\links\\";
+  const std::wstring elsewhere = links + L"Elsewhere\\VelSetupTest";
+  const std::wstring config = pkg.folder.File(L"AudioConfig.cfg");
+  pkg.folder.Write(L"DefaultProfile.ini", "[Profile]\r\n");
+  struct Case {
+    const wchar_t* appData;
+    const wchar_t* folderName;
+    const wchar_t* link;
+  } cases[] = {
+      {L"AppData", L"Via\\VelSetupTest", L"AppData\\Via"},
+      {L"AppDataLink", L"VelSetupTest", L"AppDataLink"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(vel::testing::ToUtf8(c.link));
+    const DWORD link = GetFileAttributesW((links + c.link).c_str());
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, link);
+    ASSERT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT);
+    for (const wchar_t* name : {L"AudioConfig.cfg", L"DefaultProfile.ini"}) DeleteFileW((elsewhere + L"\\" + name).c_str());
+    RemoveDirectoryW(elsewhere.c_str());
+    WritePrivateProfileStringW(L"Install", L"InstallFolderName", c.folderName, config.c_str());
+    vel::testing::ScopedEnvironment appDataHere(L"APPDATA", (links + c.appData).c_str());
+    vel::testing::LogCapture log;
+    Show();
+    EXPECT_EQ(L"", wizard->UserFolderFullPath);
+    EXPECT_TRUE(log.Contains(links + c.link + L" is a link: nothing seeded")) << vel::testing::ToUtf8(log.Text());
+    HWND combo = wizard->ComboBox->Handle;
+    SendMessageW(combo, CB_SETCURSEL, 1, 0);
+    SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), (LPARAM)combo);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(elsewhere.c_str()));
+    wizard->Free();
+    background->Free();
+    wizard = nullptr;
+    background = nullptr;
+  }
+}
+
+// The installation folder name comes from the package, which its user may
+// change: a name with a step of dots (which may lead out of APPDATA) is
+// refused like a link.
+TEST_F(Wizard, PerUserFolderNameWithDotStepsIsRefused) {
+  const std::wstring config = pkg.folder.File(L"AudioConfig.cfg");
+  for (const wchar_t* name : {L"..\\VelEscaped", L"Vendor/../../VelEscaped", L"Vendor\\. \\VelEscaped"}) {
+    SCOPED_TRACE(vel::testing::ToUtf8(name));
+    vel::testing::TempFolder user;
+    vel::testing::ScopedEnvironment appDataHere(L"APPDATA", (user.Path() + L"AppData").c_str());
+    WritePrivateProfileStringW(L"Install", L"InstallFolderName", name, config.c_str());
+    vel::testing::LogCapture log;
+    Show();
+    EXPECT_EQ(L"", wizard->UserFolderFullPath);
+    EXPECT_TRUE(log.Contains(L"leads out of APPDATA, nothing seeded")) << vel::testing::ToUtf8(log.Text());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((user.Path() + L"VelEscaped").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((user.Path() + L"AppData\\VelEscaped").c_str()));
+    wizard->Free();
+    background->Free();
+    wizard = nullptr;
+    background = nullptr;
+  }
+}
+
+// The per-user folder and every level from APPDATA down to it stay open while
+// the wizard lives: none of them can be renamed (and a link put in its place)
+// between the check and the writes, which still work.
+TEST_F(Wizard, PerUserFolderCannotBeReplacedWhileTheWizardLives) {
+  WritePrivateProfileStringW(L"Install", L"InstallFolderName", L"Vendor\\VelSetupTest",
+                             pkg.folder.File(L"AudioConfig.cfg").c_str());
+  Show();
+  const std::wstring appDataFolder = appData.Path().substr(0, appData.Path().size() - 1);
+  const std::wstring folder = appDataFolder + L"\\Vendor\\VelSetupTest";
+  ASSERT_EQ(folder + L"\\", wizard->UserFolderFullPath);
+  for (const std::wstring& level : {folder, appDataFolder + L"\\Vendor", appDataFolder}) {
+    SCOPED_TRACE(vel::testing::ToUtf8(level));
+    const BOOL moved = MoveFileW(level.c_str(), (level + L"Moved").c_str());
+    const DWORD error = GetLastError();
+    if (moved) MoveFileW((level + L"Moved").c_str(), level.c_str());
+    EXPECT_FALSE(moved);
+    if (!moved) {
+      EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), error);
+    }
+  }
+  HWND combo = wizard->ComboBox->Handle;
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), (LPARAM)combo);
+  wchar_t stored[64] = {};
+  GetPrivateProfileStringW(L"Language", L"DefaultLanguage", L"", stored, 64, (folder + L"\\AudioConfig.cfg").c_str());
+  EXPECT_STREQ(L"English", stored);
+  // The hold ends with the wizard.
+  wizard->Free();
+  background->Free();
+  wizard = nullptr;
+  background = nullptr;
+  EXPECT_TRUE(MoveFileW(folder.c_str(), (folder + L"Moved").c_str()));
+}
+
 TEST_F(Wizard, WithoutAppDataThePerUserStepsAreSkipped) {
   for (const wchar_t* value : {static_cast<const wchar_t*>(nullptr), L""}) {
     vel::testing::ScopedEnvironment noAppData(L"APPDATA", value);

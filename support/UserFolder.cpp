@@ -33,31 +33,77 @@ std::wstring PerUserFile(const std::wstring& folderName, const std::wstring& fil
   return folder + L"\\" + fileName;
 }
 
+namespace {
+
+// A part of a folder name that names a folder below: not only dots and
+// blanks, which Windows reads as a step up ("..") or as no step at all.
+bool NamesAFolderBelow(const std::wstring& part) { return part.find_first_not_of(L". ") != std::wstring::npos; }
+
+// The levels from APPDATA down to the per-user folder: APPDATA itself, then
+// one per part of the folder name. False when a part would lead out of APPDATA.
+bool PerUserLevels(const std::wstring& appData, const std::wstring& folderName, std::vector<std::wstring>* levels) {
+  levels->assign(1, appData);
+  std::wstring path = appData, part;
+  for (size_t i = 0; i <= folderName.size(); ++i) {
+    if (i < folderName.size() && folderName[i] != L'\\' && folderName[i] != L'/') {
+      part += folderName[i];
+      continue;
+    }
+    if (part.empty()) continue;
+    if (!NamesAFolderBelow(part)) return false;
+    path += L"\\" + part;
+    levels->push_back(path);
+    part.clear();
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, const std::wstring& sourceFolder,
-                                            const std::vector<std::wstring>& files, std::wstring* seededFolder) {
+                                            const std::vector<std::wstring>& files, std::wstring* seededFolder,
+                                            std::vector<HeldPath>* held) {
   std::vector<std::wstring> copied;
   if (seededFolder) seededFolder->clear();
+  if (held) held->clear();
+  const std::wstring appData = AppDataFolder();
   const std::wstring folder = PerUserFolder(folderName);
   if (folder.empty()) {
     vel::LogText(L"per-user folder: APPDATA is not set, nothing seeded\n");
     return copied;
   }
-  // Every level that is missing, APPDATA itself too; an existing folder is
-  // the normal case.
-  for (size_t slash = folder.find(L'\\'); slash != std::wstring::npos; slash = folder.find(L'\\', slash + 1))
-    CreateDirectoryW(folder.substr(0, slash + 1).c_str(), nullptr);
-  CreateDirectoryW(folder.c_str(), nullptr);
-  // A link (junction, symbolic link) may lead anywhere, and the installer
-  // runs with administrator rights: such a folder is not used at all.
-  const DWORD attributes = GetFileAttributesW(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    vel::LogFormatN(1024, L"per-user folder: %s is not a folder (error %lu), nothing seeded\n", folder.c_str(),
-                   GetLastError());
+  std::vector<std::wstring> levels;
+  if (!PerUserLevels(appData, folderName, &levels)) {
+    vel::LogFormatN(1024, L"per-user folder: %s leads out of APPDATA, nothing seeded\n", folder.c_str());
     return copied;
   }
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    vel::LogFormatN(1024, L"per-user folder: %s is a link: nothing seeded\n", folder.c_str());
-    return copied;
+  // The folders above APPDATA are made when missing but not checked: they are
+  // the profile's own (an administrator may have moved the profiles with a
+  // link), and Windows renames no folder while something below it is open,
+  // so once APPDATA is held the plain folders above it stay in place.
+  for (size_t slash = appData.find(L'\\'); slash != std::wstring::npos; slash = appData.find(L'\\', slash + 1))
+    CreateDirectoryW(appData.substr(0, slash + 1).c_str(), nullptr);
+  // APPDATA and every level below it are made when missing, then opened and
+  // held one after the other, each only once the level above is held: a link
+  // (junction, symbolic link) on any of them may lead anywhere, and the
+  // installer runs with administrator rights, so then the folder is not used
+  // at all. Held, none of them can be swapped for a link while the folder is
+  // in use.
+  std::vector<HeldPath> holds;
+  for (const std::wstring& level : levels) {
+    CreateDirectoryW(level.c_str(), nullptr);
+    HeldPath hold;
+    const HoldResult result = HoldPlainFolder(level, &hold);
+    if (result == HoldResult::Link) {
+      vel::LogFormatN(1024, L"per-user folder: %s is a link: nothing seeded\n", level.c_str());
+      return copied;
+    }
+    if (result != HoldResult::Held) {
+      vel::LogFormatN(1024, L"per-user folder: %s is not a folder (error %lu), nothing seeded\n", level.c_str(),
+                      GetLastError());
+      return copied;
+    }
+    holds.push_back(std::move(hold));
   }
   const std::wstring target = folder + L"\\";
   if (seededFolder) *seededFolder = target;
@@ -75,6 +121,7 @@ std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, cons
     vel::LogFormatN(1024, L"per-user folder: %s copied from %s\n", to.c_str(), from.c_str());
     copied.push_back(name);
   }
+  if (held) *held = std::move(holds);
   return copied;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/HeldPath.h"
+
 namespace vel {
 
 // The whole value of an environment variable (no length limit); "" when it
@@ -27,13 +29,19 @@ std::wstring PerUserFile(const std::wstring& folderName, const std::wstring& fil
 // with a backslash): the folder is made when missing, and each of `files`
 // that the folder does not hold yet is copied from the source (never over an
 // existing file, whatever its letter case) and given normal attributes.
-// Files already there are left as they are. A per-user folder that is a link
-// (reparse point) is refused: nothing is copied into it. Returns the names
-// copied; `seededFolder` (when given) receives the folder with its final
-// backslash, or "" when there is none (APPDATA unset or empty) or it was
-// refused. Each copy, each failure and a refusal is logged.
+// Files already there are left as they are. APPDATA and every level below it
+// down to the folder are held open (HoldPlainFolder) before anything is
+// copied; when one of them is a link (reparse point) or not a folder, or the
+// name leads out of APPDATA ("..", "."), the folder is refused: nothing is
+// copied into it. Returns the names copied; `seededFolder` (when given)
+// receives the folder with its final backslash, or "" when there is none
+// (APPDATA unset or empty) or it was refused. `held` (when given) receives
+// the held levels, which keep the folder in place for as long as the caller
+// writes there; without it they are closed on return. Each copy, each
+// failure and a refusal is logged.
 std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, const std::wstring& sourceFolder,
                                             const std::vector<std::wstring>& files,
-                                            std::wstring* seededFolder = nullptr);
+                                            std::wstring* seededFolder = nullptr,
+                                            std::vector<HeldPath>* held = nullptr);
 
 }  // namespace vel

@@ -347,7 +347,7 @@ int RunAndWait(const std::wstring& file, int timeoutMs) {
   }
 }
 
-int RunProgramAndWait(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
+HANDLE StartProgram(const std::wstring& program, const std::wstring& arguments) {
   std::wstring command = program + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
@@ -356,10 +356,14 @@ int RunProgramAndWait(const std::wstring& program, const std::wstring& arguments
   // try the shorter paths at each blank first (C:\Program.exe ...).
   if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, HIGH_PRIORITY_CLASS, nullptr,
                       nullptr, &startup, &process))
-    return 1;
-  DWORD wait = WaitForSingleObject(process.hThread, timeoutMs);
-  CloseHandle(process.hThread);
+    return nullptr;
   CloseHandle(process.hProcess);
+  return process.hThread;
+}
+
+int WaitForProgram(HANDLE thread, DWORD timeoutMs) {
+  const DWORD wait = WaitForSingleObject(thread, timeoutMs);
+  CloseHandle(thread);
   return wait == WAIT_OBJECT_0 ? 0 : 2;
 }
 

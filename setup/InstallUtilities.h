@@ -107,10 +107,14 @@ int RunAndWait(const std::wstring& file, int timeoutMs);
 
 // Starts the program at `program` (a full path) with the command line
 // `program` + `arguments` (the path unquoted, as the program expects it), at
-// high priority with this process's inheritable handles, and waits up to
-// `timeoutMs` for its main thread to end. 0 it ended; 1 it did not start; 2
-// it did not end in time (its handles are closed, the program runs on).
-int RunProgramAndWait(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs);
+// high priority with this process's inheritable handles. Its main thread's
+// handle, or null when it did not start.
+HANDLE StartProgram(const std::wstring& program, const std::wstring& arguments);
+
+// Waits up to `timeoutMs` for a started program's main thread to end and
+// closes the handle. 0 it ended; 2 it did not end in time (the program runs
+// on).
+int WaitForProgram(HANDLE thread, DWORD timeoutMs);
 
 // The first plain file in the folder (path ending with a backslash), in
 // listing order, skipping folders and names that begin with a dot. 1 found

@@ -376,7 +376,7 @@ TEST_F(CopyFolderTreeTest, LongPathsAreCopiedWhole) {
 
 // A program in a folder whose name holds a blank: C:\T\Sys Dir\Quorlane.exe
 // must start, never C:\T\Sys.exe (a planted program that records its start).
-TEST(RunProgramAndWait, StartsTheProgramAtItsPathNotAShorterOne) {
+TEST(StartProgram, StartsTheProgramAtItsPathNotAShorterOne) {
   TempFolder temp;
   const std::wstring planted = temp.File(L"Sys.exe"), program = temp.File(L"Sys Dir\\Quorlane.exe");
   CreateDirectoryW(temp.File(L"Sys Dir").c_str(), nullptr);
@@ -384,11 +384,13 @@ TEST(RunProgramAndWait, StartsTheProgramAtItsPathNotAShorterOne) {
   ASSERT_TRUE(CopyFileW((testing::BinFolder() + L"veluninst.exe").c_str(), program.c_str(), FALSE));
   testing::ScopedEnvironmentVariable record(L"VEL_LAUNCH_RECORD", temp.File(L"planted.txt").c_str());
 
-  EXPECT_EQ(0, RunProgramAndWait(program, L" /Service", 20000));
+  const HANDLE started = StartProgram(program, L" /Service");
+  ASSERT_NE(started, nullptr);
+  EXPECT_EQ(0, WaitForProgram(started, 20000));
   EXPECT_FALSE(Exists(temp.File(L"planted.txt"))) << Read(temp.File(L"planted.txt"));
 
   DeleteFileW(program.c_str());
-  EXPECT_EQ(1, RunProgramAndWait(program, L" /Service", 20000));
+  EXPECT_EQ(nullptr, StartProgram(program, L" /Service"));
   EXPECT_FALSE(Exists(temp.File(L"planted.txt"))) << Read(temp.File(L"planted.txt"));
 }
 

@@ -76,12 +76,11 @@ InstallErrorCode InstallSequence::Install_Service() {
     return kServiceFileNotWritten;
   PostProgress(40);
 
-  // The program registers the service itself.
-  switch (InNativeSystemFolder(
-      [&] { return RunProgramAndWait(program, L" /Service", Seams().registrationTimeoutMs); })) {
-    case 1: return kServiceRegistrationNotStarted;
-    case 2: return kServiceRegistrationTimedOut;
-  }
+  // The program registers the service itself. Only its start needs the
+  // native system folder; the wait for its end runs with redirection on.
+  const HANDLE registration = InNativeSystemFolder([&] { return StartProgram(program, L" /Service"); });
+  if (!registration) return kServiceRegistrationNotStarted;
+  if (WaitForProgram(registration, Seams().registrationTimeoutMs) != 0) return kServiceRegistrationTimedOut;
   LogServiceState(Seams().serviceState(kServiceName), L"the registration run");
 
   const struct {

@@ -178,7 +178,8 @@ void ShowPageControls(TComponent& owner, const SkinImageRecord* images, const La
     ShowLabelForPage(TextOf(texts, kPageLabels[i].key), FindControl(owner, kPageLabels[i].label), page);
 
   // 3. The bee check box.
-  if (auto* box = dynamic_cast<TControl*>(owner.FindComponent(L"BeeCheckBox"))) box->Visible = page == kPageVirtual7p1 && bee == 1;
+  if (auto* box = dynamic_cast<TControl*>(owner.FindComponent(L"BeeCheckBox")))
+    box->Visible = page == kPageVirtual7p1 && bee == 1;
 
   // 4. The LED page's controls.
   const bool ledHere = page == kPageLED && state.ledPageMode == 1;

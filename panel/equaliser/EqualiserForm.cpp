@@ -124,8 +124,9 @@ void TAudioMainForm::ShowEQPresetButtons(int preset) {
     const bool down = k == preset;
     const std::wstring key = L"EQS" + N(k) + (down ? L"ImageDown" : L"ImageUp");
     const SkinImageRecord& record = SkinRecord(key.c_str());
-    if (TImage* image = FindImageByTag(kTagEQPreset1 - 1 + k); image && record.file[0]) ApplyImageRecord(record, image);
-    if (TLabel* label = FindLabelByTag(kTagEQPreset1 - 1 + k)) label->Font->Color = down ? colours.colorDown : colours.colorUp;
+    const int tag = kTagEQPreset1 - 1 + k;
+    if (TImage* image = FindImageByTag(tag); image && record.file[0]) ApplyImageRecord(record, image);
+    if (TLabel* label = FindLabelByTag(tag)) label->Font->Color = down ? colours.colorDown : colours.colorUp;
   }
   if (preset < 1 || preset > 4) return;
   TLabel* name = Label(L"SXLabel");

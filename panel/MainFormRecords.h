@@ -36,11 +36,20 @@ constexpr int kLabelTextRecordCount = 65;
 
 // The record number of a skin picture key ("EQEQENImageUp" ...) or of a
 // language key ("LabelEQEnable" ...), as the key tables of the skin and
-// language readers give it; -1 for a key the file does not have.
+// language readers give it; -1 for a key the file does not have. They are
+// defined beside those tables (appearance/SkinSettings.cpp and
+// appearance/LanguageTexts.cpp), so that only the readers hold the tables'
+// data; code that names a fixed key takes its record while compiling
+// (SkinKeyRecord, LabelKeyRecord).
 int SkinRecordIndex(const wchar_t* key);
 int LabelRecordIndex(const wchar_t* key);
 
 // Record 19: the LED page's left picture, which no skin key fills.
 constexpr int kLEDPageLeftRecord = 19;
+// Records 183 to 185: the LED page's palette pictures (ColorPaletteImage,
+// ColorPaletteCImage, ColorSelectImage), which no skin key fills either.
+constexpr int kColorPaletteRecord = 183;
+constexpr int kColorPaletteCRecord = 184;
+constexpr int kColorSelectRecord = 185;
 
 }  // namespace vel::panel

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string>
 
+#include "panel/ControlTag.h"
 #include "panel/appearance/LanguageTexts.h"
 
 namespace vel::panel {
@@ -25,70 +26,81 @@ struct LabelBinding {
 
 // Step 1: the frame's labels and the page tabs.
 const LabelBinding kTabs[] = {
-    {0, L"Menu1Label"},
-    {1, L"Menu2Label"},
-    {2, L"Menu3Label"},
-    {3, L"PageEQLabel", &State::currentPage, 1},
-    {4, L"Page3DLabel", &State::currentPage, 5},
-    {5, L"PageEffectLabel", &State::currentPage, 2},
-    {6, L"PageMicLabel", &State::currentPage, 3},
-    {7, L"PageVirtual7p1Label", &State::currentPage, 4},
-    {8, L"PageLEDLabel", &State::currentPage, 6},
+    {LabelKeyRecord(L"LabelMenu1"), L"Menu1Label"},
+    {LabelKeyRecord(L"LabelMenu2"), L"Menu2Label"},
+    {LabelKeyRecord(L"LabelMenu3"), L"Menu3Label"},
+    {LabelKeyRecord(L"LabelPageEQ"), L"PageEQLabel", &State::currentPage, kPageEQ},
+    {LabelKeyRecord(L"LabelPage3D"), L"Page3DLabel", &State::currentPage, kPage3D},
+    {LabelKeyRecord(L"LabelPageEffect"), L"PageEffectLabel", &State::currentPage, kPageEffect},
+    {LabelKeyRecord(L"LabelPageMic"), L"PageMicLabel", &State::currentPage, kPageMic},
+    {LabelKeyRecord(L"LabelPageVirtual7ch1"), L"PageVirtual7p1Label", &State::currentPage, kPageVirtual7p1},
+    {LabelKeyRecord(L"LabelPageLED"), L"PageLEDLabel", &State::currentPage, kPageLED},
 };
 
 // Steps 5 to 9: the labels after the device state and SXLabel, in order.
 const LabelBinding kLabels[] = {
-    {12, L"SyncLabel"},
-    {13, L"SettingLabel"},
-    {15, L"FeaturesLabel"},
-    {16, L"CompanyNameLabel"},
-    {17, L"DeviceInLabel"},
-    {18, L"DeviceOutLabel"},
-    {19, L"EQEQENLabel", &State::eqEnable},
-    {20, L"EQ3DENLabel", &State::threeDEnable},
-    {21, L"EQResetLabel"},
-    {22, L"EQS1Label", &State::eqPreset, 1},
-    {23, L"EQS2Label", &State::eqPreset, 2},
-    {24, L"EQS3Label", &State::eqPreset, 3},
-    {25, L"EQS4Label", &State::eqPreset, 4},
-    {26, L"EQ60HzLabel"},
-    {27, L"EQ300HzLabel"},
-    {28, L"EQ1200HzLabel"},
-    {29, L"EQ3600HzLabel"},
-    {30, L"EQ12000HzLabel"},
-    {31, L"D33DENLabel", &State::threeDEnable},
-    {32, L"D3FBMLabel", &State::fbm},
-    {33, L"D3ResetLabel"},
-    {34, L"D3LChannelLabel"},
-    {35, L"D3RChannelLabel"},
-    {36, L"D3ConnectLabel"},
-    {37, L"EffectNonLabel", &State::currentEffect, 1},
-    {38, L"EffectTheaterLabel", &State::currentEffect, 2},
-    {39, L"EffectBathroomLabel", &State::currentEffect, 3},
-    {40, L"EffectLivingroomLabel", &State::currentEffect, 4},
-    {41, L"EffectStoneGalleryLabel", &State::currentEffect, 5},
-    {42, L"MicBoostLabel", &State::micBoost},
-    {43, L"MicMuteLabel", &State::micMute},
-    {46, L"MicMonitorLabel", &State::micMonitor},
-    {44, L"MicGainLabel"},
-    {45, L"MicValueLabel"},
+    {LabelKeyRecord(L"LabelSync"), L"SyncLabel"},
+    {LabelKeyRecord(L"LabelSetting"), L"SettingLabel"},
+    {LabelKeyRecord(L"LabelFeatures"), L"FeaturesLabel"},
+    {LabelKeyRecord(L"LabelCompanyName"), L"CompanyNameLabel"},
+    {LabelKeyRecord(L"DeviceInLabel"), L"DeviceInLabel"},
+    {LabelKeyRecord(L"DeviceOutLabel"), L"DeviceOutLabel"},
+    {LabelKeyRecord(L"LabelEQEnable"), L"EQEQENLabel", &State::eqEnable},
+    {LabelKeyRecord(L"LableEQ3DEnable"), L"EQ3DENLabel", &State::threeDEnable},
+    {LabelKeyRecord(L"LabelEQReset"), L"EQResetLabel"},
+    {LabelKeyRecord(L"LabelEQS1"), L"EQS1Label", &State::eqPreset, 1},
+    {LabelKeyRecord(L"LabelEQS2"), L"EQS2Label", &State::eqPreset, 2},
+    {LabelKeyRecord(L"LabelEQS3"), L"EQS3Label", &State::eqPreset, 3},
+    {LabelKeyRecord(L"LabelEQS4"), L"EQS4Label", &State::eqPreset, 4},
+    {LabelKeyRecord(L"LabelEQ60Hz"), L"EQ60HzLabel"},
+    {LabelKeyRecord(L"LabelEQ300Hz"), L"EQ300HzLabel"},
+    {LabelKeyRecord(L"LabelEQ1200Hz"), L"EQ1200HzLabel"},
+    {LabelKeyRecord(L"LabelEQ3600Hz"), L"EQ3600HzLabel"},
+    {LabelKeyRecord(L"LabelEQ12000Hz"), L"EQ12000HzLabel"},
+    {LabelKeyRecord(L"Label3DEnable"), L"D33DENLabel", &State::threeDEnable},
+    {LabelKeyRecord(L"Label3DFBM"), L"D3FBMLabel", &State::fbm},
+    {LabelKeyRecord(L"Label3DReset"), L"D3ResetLabel"},
+    {LabelKeyRecord(L"Label3DLeftChannel"), L"D3LChannelLabel"},
+    {LabelKeyRecord(L"Label3DRightChannel"), L"D3RChannelLabel"},
+    {LabelKeyRecord(L"Label3DConnection"), L"D3ConnectLabel"},
+    {LabelKeyRecord(L"LabelEffectNothing"), L"EffectNonLabel", &State::currentEffect, 1},
+    {LabelKeyRecord(L"LabelEffectTheater"), L"EffectTheaterLabel", &State::currentEffect, 2},
+    {LabelKeyRecord(L"LabelEffectBathroom"), L"EffectBathroomLabel", &State::currentEffect, 3},
+    {LabelKeyRecord(L"LabelEffectLivingroom"), L"EffectLivingroomLabel", &State::currentEffect, 4},
+    {LabelKeyRecord(L"LabelEffectStoneGallery"), L"EffectStoneGalleryLabel", &State::currentEffect, 5},
+    {LabelKeyRecord(L"LabelMicBoost"), L"MicBoostLabel", &State::micBoost},
+    {LabelKeyRecord(L"LabelMicMute"), L"MicMuteLabel", &State::micMute},
+    {LabelKeyRecord(L"LabelMicMonitor"), L"MicMonitorLabel", &State::micMonitor},
+    {LabelKeyRecord(L"LabelMicGain"), L"MicGainLabel"},
+    {LabelKeyRecord(L"LabelMicValue"), L"MicValueLabel"},
     // (MicValueLabel's text is replaced right after this entry.)
-    {47, L"VirtualENLabel", &State::sevenEnable},
-    {48, L"VirtualClockwiseLabel", &State::clockwise},
-    {49, L"VirtualCounterclockwiseLabel", &State::counterclockwise},
-    {51, L"VirtualEnlargeLabel", &State::enlarge},
-    {50, L"VirtualNarrowLabel", &State::narrow},
-    {52, L"VirtualResetLabel"},
-    {57, L"ColorBreatheLabel"},
-    {58, L"ColorRainbowLabel"},
-    {56, L"ColorPulsatingLabel"},
-    {59, L"ColorSelectLabel"},
-    {60, L"ColorEffectLabel"},
-    {61, L"ColorLEDOffLabel"},
-    {62, L"ColorSingleLabel"},
-    {63, L"ColorSlowLabel"},
-    {64, L"ColorFastLabel"},
+    {LabelKeyRecord(L"Label7ch1Enable"), L"VirtualENLabel", &State::sevenEnable},
+    {LabelKeyRecord(L"LabelVirtualClockwise"), L"VirtualClockwiseLabel", &State::clockwise},
+    {LabelKeyRecord(L"LabelVirtualCounterclockwise"), L"VirtualCounterclockwiseLabel", &State::counterclockwise},
+    {LabelKeyRecord(L"LabelVirtualEnlarge"), L"VirtualEnlargeLabel", &State::enlarge},
+    {LabelKeyRecord(L"LabelVirtualNarrow"), L"VirtualNarrowLabel", &State::narrow},
+    {LabelKeyRecord(L"Label7ch1Reset"), L"VirtualResetLabel"},
+    {LabelKeyRecord(L"ColorBreatheLabel"), L"ColorBreatheLabel"},
+    {LabelKeyRecord(L"ColorRainbowLabel"), L"ColorRainbowLabel"},
+    {LabelKeyRecord(L"ColorPulsatingLabel"), L"ColorPulsatingLabel"},
+    {LabelKeyRecord(L"ColorSelectLabel"), L"ColorSelectLabel"},
+    {LabelKeyRecord(L"ColorEffectLabel"), L"ColorEffectLabel"},
+    {LabelKeyRecord(L"ColorLEDOffLabel"), L"ColorLEDOffLabel"},
+    {LabelKeyRecord(L"ColorSingleLabel"), L"ColorSingleLabel"},
+    {LabelKeyRecord(L"ColorSlowLabel"), L"ColorSlowLabel"},
+    {LabelKeyRecord(L"ColorFastLabel"), L"ColorFastLabel"},
 };
+
+// The records the steps name apart from the tables.
+constexpr int kActiveRecord = LabelKeyRecord(L"LabelActive");
+constexpr int kUnactiveRecord = LabelKeyRecord(L"LabelUnactive");
+constexpr int kSXRecord = LabelKeyRecord(L"LabelSX");
+constexpr int kMicValueRecord = LabelKeyRecord(L"LabelMicValue");
+// The names of the four presets, the texts of their labels, follow one another.
+constexpr int kPresetNameRecord1 = LabelKeyRecord(L"LabelEQS1");
+static_assert(LabelKeyRecord(L"LabelEQS2") == kPresetNameRecord1 + 1 &&
+              LabelKeyRecord(L"LabelEQS3") == kPresetNameRecord1 + 2 &&
+              LabelKeyRecord(L"LabelEQS4") == kPresetNameRecord1 + 3);
 
 TControl* Apply(LabelTextRecord* records, const LabelBinding& b, const LanguageApplyState& state,
                 const LanguageApplyTarget& target) {
@@ -101,8 +113,8 @@ TControl* Apply(LabelTextRecord* records, const LabelBinding& b, const LanguageA
 }  // namespace
 
 const wchar_t* LanguageLabelControl(int record) {
-  if (record == 9 || record == 11) return L"DeviceActiveLabel";
-  if (record == 14) return L"SXLabel";
+  if (record == kActiveRecord || record == kUnactiveRecord) return L"DeviceActiveLabel";
+  if (record == kSXRecord) return L"SXLabel";
   for (const LabelBinding& b : kTabs)
     if (b.record == record) return b.control;
   for (const LabelBinding& b : kLabels)
@@ -142,18 +154,19 @@ void ApplyLanguageTextsTo(LabelTextRecord* records, const LanguageApplyState& st
 
   // 3. The device state.
   if (TControl* active = target.control(L"DeviceActiveLabel"))
-    target.apply(records[state.deviceReady ? 9 : 11], active, 1);
+    target.apply(records[state.deviceReady ? kActiveRecord : kUnactiveRecord], active, 1);
 
   // 4. SXLabel shows the name of the current preset.
   if (TControl* sx = target.control(L"SXLabel")) {
-    target.apply(records[14], sx, 1);
-    if (state.eqPreset >= 1 && state.eqPreset <= 4) sx->Caption = std::wstring(records[21 + state.eqPreset].text);
+    target.apply(records[kSXRecord], sx, 1);
+    if (state.eqPreset >= 1 && state.eqPreset <= 4)
+      sx->Caption = std::wstring(records[kPresetNameRecord1 - 1 + state.eqPreset].text);
   }
 
   // 5 to 9. The rest, MicValueLabel showing the volume number.
   for (const LabelBinding& b : kLabels) {
     TControl* control = Apply(records, b, state, target);
-    if (b.record == 45 && control) control->Caption = std::to_wstring(state.micVolume);
+    if (b.record == kMicValueRecord && control) control->Caption = std::to_wstring(state.micVolume);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "panel/ControlTag.h"
 #include "panel/appearance/SkinSettings.h"
 #include "support/LogSink.h"
 
@@ -28,11 +29,11 @@ const LabelTextRecord& TextOf(const LabelTextRecord* texts, const wchar_t* key) 
 }  // namespace
 
 bool ImageBelongsToPage(const SkinImageRecord& record, int page) {
-  return Named(record.file, 64) && (record.page == 0 || record.page == page);
+  return Named(record.file, 64) && (record.page == kPageEvery || record.page == page);
 }
 
 bool LabelBelongsToPage(const LabelTextRecord& record, int page) {
-  return Named(record.text, 128) && (record.page == 0 || record.page == page);
+  return Named(record.text, 128) && (record.page == kPageEvery || record.page == page);
 }
 
 void ShowImageForPage(const SkinImageRecord& record, TControl* control, int page) {
@@ -98,11 +99,20 @@ const LabelForKey kLEDPageLabels[] = {
 const size_t kLEDPageLabelCount = sizeof(kLEDPageLabels) / sizeof(kLEDPageLabels[0]);
 
 const SkinControlRecord kLEDPageImages[] = {
-    {L"ColorPulsatingCheckImage", 168},  {L"ColorBreatheCheckImage", 170},  {L"ColorRainbowCheckImage", 172},
-    {L"ColorPulsatingBarImage", 174},    {L"ColorBreatheBarImage", 175},    {L"ColorRainbowBarImage", 176},
-    {L"ColorPulsatingSliderImage", 177}, {L"ColorBreatheSliderImage", 178}, {L"ColorRainbowSliderImage", 179},
-    {L"ColorPaletteImage", 183},         {L"ColorPaletteCImage", 184},      {L"ColorSelectImage", 185},
-    {L"ColorLEDOffCheckImage", 188},     {L"ColorSingleCheckImage", 186},
+    {L"ColorPulsatingCheckImage", SkinKeyRecord(L"ColorPulsatingCheckUpImage")},
+    {L"ColorBreatheCheckImage", SkinKeyRecord(L"ColorBreatheCheckUpImage")},
+    {L"ColorRainbowCheckImage", SkinKeyRecord(L"ColorRainbowCheckUpImage")},
+    SameKeyControl(L"ColorPulsatingBarImage"),
+    SameKeyControl(L"ColorBreatheBarImage"),
+    SameKeyControl(L"ColorRainbowBarImage"),
+    {L"ColorPulsatingSliderImage", SkinKeyRecord(L"ColorPulsatingSliderUpImage")},
+    {L"ColorBreatheSliderImage", SkinKeyRecord(L"ColorBreatheSliderUpImage")},
+    {L"ColorRainbowSliderImage", SkinKeyRecord(L"ColorRainbowSliderUpImage")},
+    {L"ColorPaletteImage", kColorPaletteRecord},
+    {L"ColorPaletteCImage", kColorPaletteCRecord},
+    {L"ColorSelectImage", kColorSelectRecord},
+    {L"ColorLEDOffCheckImage", SkinKeyRecord(L"ColorLEDOffCheckUpImage")},
+    {L"ColorSingleCheckImage", SkinKeyRecord(L"ColorSingleCheckUpImage")},
 };
 const size_t kLEDPageImageCount = sizeof(kLEDPageImages) / sizeof(kLEDPageImages[0]);
 
@@ -124,22 +134,25 @@ void ShowList(TComponent& owner, const SkinImageRecord* images, const SkinContro
 
 void ShowPageControls(TComponent& owner, const SkinImageRecord* images, const LabelTextRecord* texts,
                       const SkinViewState& state, int page, int bee) {
-  // 1. Images.
-  const SkinControlRecord frame[] = {
-      {L"MainFormImage", 0}, {L"CloseImage", 1},     {L"MinimizeImage", 3},     {L"DeviceActiveImage", 5},
-      {L"Menu1Image", 6},    {L"Menu2Image", 8},     {L"Menu3Image", 10},       {L"LogoImage", 12},
-      {L"PageEQImage", 158}, {L"PageEffectImage", 160}, {L"PageMicImage", 162}, {L"PageVirtual7p1Image", 164},
-      {L"PageLEDImage", 166},
-  };
-  ShowList(owner, images, frame, sizeof(frame) / sizeof(frame[0]), state, page);
-  ShowImageForPage(images[state.deviceReady ? 21 : 20], FindControl(owner, L"DeviceInImage"), page);
-  ShowImageForPage(images[state.deviceReady ? 22 : 23], FindControl(owner, L"DeviceOutImage"), page);
+  // 1. Images: the frame's pictures but the LED switch, the tabs on their
+  // normal pictures, the device pictures and then the LED switch.
+  for (size_t i = 0; i < kFrameControlCount; ++i)
+    if (kFrameControls[i].record != kTwoState)
+      ShowImageForPage(images[kFrameControls[i].record], FindControl(owner, kFrameControls[i].control), page);
+  for (const SkinPageTab& tab : kSkinPageTabs)
+    ShowImageForPage(images[FindTwoStateControl(tab.tab)->normal], FindControl(owner, tab.tab), page);
+  const int deviceIn =
+      state.deviceReady ? SkinKeyRecord(L"DeviceActiveDownImage") : SkinKeyRecord(L"DeviceActiveUpImage");
+  const int deviceOut =
+      state.deviceReady ? SkinKeyRecord(L"DeviceUnActiveUpImage") : SkinKeyRecord(L"DeviceUnActiveDownImage");
+  ShowImageForPage(images[deviceIn], FindControl(owner, L"DeviceInImage"), page);
+  ShowImageForPage(images[deviceOut], FindControl(owner, L"DeviceOutImage"), page);
   const SkinControlRecord led[] = {{L"LEDImage", kTwoState}};
   ShowList(owner, images, led, 1, state, page);
   ShowList(owner, images, kEQControls, kEQControlCount, state, page);
   ShowList(owner, images, kEffectControls, kEffectControlCount, state, page);
-  if (state.currentEffect >= 1 && state.currentEffect <= 5)
-    ShowImageForPage(images[104 + state.currentEffect], FindControl(owner, L"EffectPicImage"), page);
+  if (const int effectPicture = EffectPictureRecord(state.currentEffect); effectPicture >= 0)
+    ShowImageForPage(images[effectPicture], FindControl(owner, L"EffectPicImage"), page);
   ShowList(owner, images, kMicControls, kMicControlCount, state, page);
   ShowList(owner, images, kVirtualControls, kVirtualControlCount, state, page);
   // The 3D page's pictures follow the page like every other page's: the 3D
@@ -165,11 +178,12 @@ void ShowPageControls(TComponent& owner, const SkinImageRecord* images, const La
     ShowLabelForPage(TextOf(texts, kPageLabels[i].key), FindControl(owner, kPageLabels[i].label), page);
 
   // 3. The bee check box.
-  if (auto* box = dynamic_cast<TControl*>(owner.FindComponent(L"BeeCheckBox"))) box->Visible = page == 4 && bee == 1;
+  if (auto* box = dynamic_cast<TControl*>(owner.FindComponent(L"BeeCheckBox")))
+    box->Visible = page == kPageVirtual7p1 && bee == 1;
 
   // 4. The LED page's controls.
-  const bool ledHere = page == 6 && state.ledPageMode == 1;
-  const int ledPage = ledHere ? 6 : 1;
+  const bool ledHere = page == kPageLED && state.ledPageMode == 1;
+  const int ledPage = ledHere ? kPageLED : kPageEQ;
   for (int i = 0; i < kSwatchCount; ++i)
     if (TControl* swatch = FindControl(owner, kSwatchNames[i])) swatch->Visible = ledHere;
   ShowList(owner, images, kLEDPageImages, kLEDPageImageCount, state, ledPage);

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "panel/ControlTag.h"
 #include "support/LogSink.h"
 #include "ui/StdCtrls.h"
 
@@ -20,33 +21,61 @@ constexpr size_t CountOf(const SkinControlRecord (&)[N]) {
 }  // namespace
 
 const TwoStateControl kTwoStateControls[] = {
-    {L"LEDImage", 13, 14, [](const SkinViewState& s) { return s.ledOn != 0; }},
-    {L"EQEQENImage", 25, 26, [](const SkinViewState& s) { return s.eqEnable != 0; }},
-    {L"EQ3DENImage", 27, 28, [](const SkinViewState& s) { return s.d3Enable != 0; }},
-    {L"EQS1Image", 31, 32, [](const SkinViewState& s) { return s.eqPreset == 1; }},
-    {L"EQS2Image", 33, 34, [](const SkinViewState& s) { return s.eqPreset == 2; }},
-    {L"EQS3Image", 35, 36, [](const SkinViewState& s) { return s.eqPreset == 3; }},
-    {L"EQS4Image", 37, 38, [](const SkinViewState& s) { return s.eqPreset == 4; }},
-    {L"D33DENImage", 61, 62, [](const SkinViewState& s) { return s.d3Enable != 0; }},
-    {L"D3FBMImage", 63, 64, [](const SkinViewState& s) { return s.fbm != 0; }},
-    {L"EffectButtonNonImage", 91, 92, [](const SkinViewState& s) { return s.currentEffect == 1; }},
-    {L"EffectButtonTheaterImage", 93, 94, [](const SkinViewState& s) { return s.currentEffect == 2; }},
-    {L"EffectButtonBathroomImage", 99, 100, [](const SkinViewState& s) { return s.currentEffect == 3; }},
-    {L"EffectButtonLivingroomImage", 97, 98, [](const SkinViewState& s) { return s.currentEffect == 4; }},
-    {L"EffectButtonStoneGalleryImage", 95, 96, [](const SkinViewState& s) { return s.currentEffect == 5; }},
-    {L"MicBoostImage", 121, 122, [](const SkinViewState& s) { return s.micBoost != 0; }},
-    {L"MicMuteImage", 123, 124, [](const SkinViewState& s) { return s.micMute != 0; }},
-    {L"MicMonitorImage", 133, 134, [](const SkinViewState& s) { return s.micMonitor != 0; }},
-    {L"VirtualEnableImage", 137, 138, [](const SkinViewState& s) { return s.ch71Enable != 0; }},
-    {L"VirtualClockwiseImage", 139, 140, [](const SkinViewState& s) { return s.clockwise != 0; }},
-    {L"VirtualCounterclockwiseImage", 141, 142, [](const SkinViewState& s) { return s.counterclockwise != 0; }},
-    {L"VirtualEnlargeImage", 145, 146, [](const SkinViewState& s) { return s.enlarge != 0; }},
-    {L"VirtualNarrowImage", 143, 144, [](const SkinViewState& s) { return s.narrow != 0; }},
-    {L"PageEQImage", 158, 159, [](const SkinViewState& s) { return s.currentPage == 1; }},
-    {L"PageEffectImage", 160, 161, [](const SkinViewState& s) { return s.currentPage == 2; }},
-    {L"PageMicImage", 162, 163, [](const SkinViewState& s) { return s.currentPage == 3; }},
-    {L"PageVirtual7p1Image", 164, 165, [](const SkinViewState& s) { return s.currentPage == 4; }},
-    {L"PageLEDImage", 166, 167, [](const SkinViewState& s) { return s.currentPage == 6; }},
+    {L"LEDImage", SkinKeyRecord(L"LedImageUp"), SkinKeyRecord(L"LedImageDown"),
+     [](const SkinViewState& s) { return s.ledOn != 0; }},
+    {L"EQEQENImage", SkinKeyRecord(L"EQEQENImageUp"), SkinKeyRecord(L"EQEQENImageDown"),
+     [](const SkinViewState& s) { return s.eqEnable != 0; }},
+    {L"EQ3DENImage", SkinKeyRecord(L"EQ3DENImageUp"), SkinKeyRecord(L"EQ3DENImageDown"),
+     [](const SkinViewState& s) { return s.d3Enable != 0; }},
+    {L"EQS1Image", SkinKeyRecord(L"EQS1ImageUp"), SkinKeyRecord(L"EQS1ImageDown"),
+     [](const SkinViewState& s) { return s.eqPreset == 1; }},
+    {L"EQS2Image", SkinKeyRecord(L"EQS2ImageUp"), SkinKeyRecord(L"EQS2ImageDown"),
+     [](const SkinViewState& s) { return s.eqPreset == 2; }},
+    {L"EQS3Image", SkinKeyRecord(L"EQS3ImageUp"), SkinKeyRecord(L"EQS3ImageDown"),
+     [](const SkinViewState& s) { return s.eqPreset == 3; }},
+    {L"EQS4Image", SkinKeyRecord(L"EQS4ImageUp"), SkinKeyRecord(L"EQS4ImageDown"),
+     [](const SkinViewState& s) { return s.eqPreset == 4; }},
+    {L"D33DENImage", SkinKeyRecord(L"D33DENImageUp"), SkinKeyRecord(L"D33DENImageDown"),
+     [](const SkinViewState& s) { return s.d3Enable != 0; }},
+    {L"D3FBMImage", SkinKeyRecord(L"D3FBMImageUp"), SkinKeyRecord(L"D3FBMImageDown"),
+     [](const SkinViewState& s) { return s.fbm != 0; }},
+    {L"EffectButtonNonImage", SkinKeyRecord(L"EffectButtonNonImageUp"), SkinKeyRecord(L"EffectButtonNonImageDown"),
+     [](const SkinViewState& s) { return s.currentEffect == 1; }},
+    {L"EffectButtonTheaterImage", SkinKeyRecord(L"EffectButtonTheaterImageUp"),
+     SkinKeyRecord(L"EffectButtonTheaterImageDown"), [](const SkinViewState& s) { return s.currentEffect == 2; }},
+    {L"EffectButtonBathroomImage", SkinKeyRecord(L"EffectButtonBathroomImageUp"),
+     SkinKeyRecord(L"EffectButtonBathroomImageDown"), [](const SkinViewState& s) { return s.currentEffect == 3; }},
+    {L"EffectButtonLivingroomImage", SkinKeyRecord(L"EffectButtonLivingroomImageUp"),
+     SkinKeyRecord(L"EffectButtonLivingroomImageDown"), [](const SkinViewState& s) { return s.currentEffect == 4; }},
+    {L"EffectButtonStoneGalleryImage", SkinKeyRecord(L"EffectButtonStoneGalleryImageUp"),
+     SkinKeyRecord(L"EffectButtonStoneGalleryImageDown"), [](const SkinViewState& s) { return s.currentEffect == 5; }},
+    {L"MicBoostImage", SkinKeyRecord(L"MicBoostImageUp"), SkinKeyRecord(L"MicBoostImageDown"),
+     [](const SkinViewState& s) { return s.micBoost != 0; }},
+    {L"MicMuteImage", SkinKeyRecord(L"MicMuteImageUp"), SkinKeyRecord(L"MicMuteImageDown"),
+     [](const SkinViewState& s) { return s.micMute != 0; }},
+    {L"MicMonitorImage", SkinKeyRecord(L"MicMonitorImageUp"), SkinKeyRecord(L"MicMonitorImageDown"),
+     [](const SkinViewState& s) { return s.micMonitor != 0; }},
+    {L"VirtualEnableImage", SkinKeyRecord(L"VirtualEnableImageUp"), SkinKeyRecord(L"VirtualEnableImageDown"),
+     [](const SkinViewState& s) { return s.ch71Enable != 0; }},
+    {L"VirtualClockwiseImage", SkinKeyRecord(L"VirtualClockwiseUpImage"), SkinKeyRecord(L"VirtualClockwiseDownImage"),
+     [](const SkinViewState& s) { return s.clockwise != 0; }},
+    {L"VirtualCounterclockwiseImage", SkinKeyRecord(L"VirtualCounterclockwiseUpImage"),
+     SkinKeyRecord(L"VirtualCounterclockwiseDownImage"),
+     [](const SkinViewState& s) { return s.counterclockwise != 0; }},
+    {L"VirtualEnlargeImage", SkinKeyRecord(L"VirtualEnlargeUpImage"), SkinKeyRecord(L"VirtualEnlargeDownImage"),
+     [](const SkinViewState& s) { return s.enlarge != 0; }},
+    {L"VirtualNarrowImage", SkinKeyRecord(L"VirtualNarrowUpImage"), SkinKeyRecord(L"VirtualNarrowDownImage"),
+     [](const SkinViewState& s) { return s.narrow != 0; }},
+    {L"PageEQImage", SkinKeyRecord(L"PageEQUpImage"), SkinKeyRecord(L"PageEQDownImage"),
+     [](const SkinViewState& s) { return s.currentPage == kPageEQ; }},
+    {L"PageEffectImage", SkinKeyRecord(L"PageEffectUpImage"), SkinKeyRecord(L"PageEffectDownImage"),
+     [](const SkinViewState& s) { return s.currentPage == kPageEffect; }},
+    {L"PageMicImage", SkinKeyRecord(L"PageMicUpImage"), SkinKeyRecord(L"PageMicDownImage"),
+     [](const SkinViewState& s) { return s.currentPage == kPageMic; }},
+    {L"PageVirtual7p1Image", SkinKeyRecord(L"PageVirtual7p1UpImage"), SkinKeyRecord(L"PageVirtual7p1DownImage"),
+     [](const SkinViewState& s) { return s.currentPage == kPageVirtual7p1; }},
+    {L"PageLEDImage", SkinKeyRecord(L"PageLEDUpImage"), SkinKeyRecord(L"PageLEDDownImage"),
+     [](const SkinViewState& s) { return s.currentPage == kPageLED; }},
 };
 const size_t kTwoStateControlCount = sizeof(kTwoStateControls) / sizeof(kTwoStateControls[0]);
 
@@ -60,91 +89,157 @@ int TwoStateRecord(const TwoStateControl& control, const SkinViewState& state) {
   return control.isSelected(state) ? control.selected : control.normal;
 }
 
-int D3AlphaRecordFor(int mode) { return mode == 1 ? 70 : mode == 2 ? 72 : 71; }
-int D3BetaRecordFor(int mode) { return mode == 1 ? 73 : mode == 2 ? 75 : 74; }
+int D3AlphaRecordFor(int mode) {
+  return mode == 1   ? SkinKeyRecord(L"D3AlphaDepImage")
+         : mode == 2 ? SkinKeyRecord(L"D3AlphaInvImage")
+                     : SkinKeyRecord(L"D3AlphaIndepImage");
+}
+int D3BetaRecordFor(int mode) {
+  return mode == 1   ? SkinKeyRecord(L"D3BetaDepImage")
+         : mode == 2 ? SkinKeyRecord(L"D3BetaInvImage")
+                     : SkinKeyRecord(L"D3BetaIndepImage");
+}
+
+int EffectPictureRecord(int effect) {
+  static constexpr int kRecords[] = {SkinKeyRecord(L"EffectPicNonImage"), SkinKeyRecord(L"EffectPicTheaterImage"),
+                                     SkinKeyRecord(L"EffectPicBathroomImage"),
+                                     SkinKeyRecord(L"EffectPicLivingroomImage"),
+                                     SkinKeyRecord(L"EffectPicStoneGalleryImage")};
+  return effect >= 1 && effect <= 5 ? kRecords[effect - 1] : -1;
+}
 
 const SkinControlRecord kFrameControls[] = {
-    {L"MainFormImage", 0}, {L"CloseImage", 1},  {L"MinimizeImage", 3}, {L"DeviceActiveImage", 5},
-    {L"Menu1Image", 6},    {L"Menu2Image", 8},  {L"Menu3Image", 10},   {L"LogoImage", 12},
+    SameKeyControl(L"MainFormImage"),
+    {L"CloseImage", SkinKeyRecord(L"CloseImageUp")},
+    {L"MinimizeImage", SkinKeyRecord(L"MinimizeImageUp")},
+    SameKeyControl(L"DeviceActiveImage"),
+    {L"Menu1Image", SkinKeyRecord(L"Menu1ImageUp")},
+    {L"Menu2Image", SkinKeyRecord(L"Menu2ImageUp")},
+    {L"Menu3Image", SkinKeyRecord(L"Menu3ImageUp")},
+    {L"LogoImage", SkinKeyRecord(L"Main", L"LogoImage")},
     {L"LEDImage", kTwoState},
 };
 const size_t kFrameControlCount = CountOf(kFrameControls);
 
 const SkinControlRecord kEQControls[] = {
-    {L"Back_EQImage", 24},         {L"EQEQENImage", kTwoState},     {L"EQ3DENImage", kTwoState},
-    {L"EQResetImage", 29},         {L"EQS1Image", kTwoState},       {L"EQS2Image", kTwoState},
-    {L"EQS3Image", kTwoState},     {L"EQS4Image", kTwoState},       {L"EQButtonLineImage1", 39},
-    {L"EQButtonLineImage2", 40},   {L"EQButtonLineImage3", 41},     {L"EQButtonLineImage4", 42},
-    {L"EQButtonLineImage5", 43},   {L"EQGraduationImage", 44},      {L"EQ60HzBarImage", 45},
-    {L"EQ300HzBarImage", 46},      {L"EQ1200HzBarImage", 47},       {L"EQ3600HzBarImage", 48},
-    {L"EQ12000HzBarImage", 49},    {L"EQ60HzSliderImage", 50},      {L"EQ300HzSliderImage", 51},
-    {L"EQ1200HzSliderImage", 52},  {L"EQ3600HzSliderImage", 53},    {L"EQ12000HzSliderImage", 54},
-    {L"EQ60HzBarDownImage", 55},   {L"EQ300HzBarDownImage", 56},    {L"EQ1200HzBarDownImage", 57},
-    {L"EQ3600HzBarDownImage", 58}, {L"EQ12000HzBarDownImage", 59},
+    SameKeyControl(L"Back_EQImage"),
+    {L"EQEQENImage", kTwoState},
+    {L"EQ3DENImage", kTwoState},
+    {L"EQResetImage", SkinKeyRecord(L"EQResetImageUp")},
+    {L"EQS1Image", kTwoState},
+    {L"EQS2Image", kTwoState},
+    {L"EQS3Image", kTwoState},
+    {L"EQS4Image", kTwoState},
+    SameKeyControl(L"EQButtonLineImage1"),
+    SameKeyControl(L"EQButtonLineImage2"),
+    SameKeyControl(L"EQButtonLineImage3"),
+    SameKeyControl(L"EQButtonLineImage4"),
+    SameKeyControl(L"EQButtonLineImage5"),
+    SameKeyControl(L"EQGraduationImage"),
+    SameKeyControl(L"EQ60HzBarImage"),
+    SameKeyControl(L"EQ300HzBarImage"),
+    SameKeyControl(L"EQ1200HzBarImage"),
+    SameKeyControl(L"EQ3600HzBarImage"),
+    SameKeyControl(L"EQ12000HzBarImage"),
+    SameKeyControl(L"EQ60HzSliderImage"),
+    SameKeyControl(L"EQ300HzSliderImage"),
+    SameKeyControl(L"EQ1200HzSliderImage"),
+    SameKeyControl(L"EQ3600HzSliderImage"),
+    SameKeyControl(L"EQ12000HzSliderImage"),
+    SameKeyControl(L"EQ60HzBarDownImage"),
+    SameKeyControl(L"EQ300HzBarDownImage"),
+    SameKeyControl(L"EQ1200HzBarDownImage"),
+    SameKeyControl(L"EQ3600HzBarDownImage"),
+    SameKeyControl(L"EQ12000HzBarDownImage"),
 };
 const size_t kEQControlCount = CountOf(kEQControls);
 
 const SkinControlRecord k3DControlsBeforeLinks[] = {
-    {L"Back_3DImage", 60},    {L"D33DENImage", kTwoState}, {L"D3FBMImage", kTwoState},    {L"D3ResetImage", 65},
-    {L"D3LChannelImage", 67}, {L"D3RChannelImage", 68},    {L"D3ConnectionImage", 69},
+    SameKeyControl(L"Back_3DImage"),
+    {L"D33DENImage", kTwoState},
+    {L"D3FBMImage", kTwoState},
+    {L"D3ResetImage", SkinKeyRecord(L"D3ResetImageUp")},
+    SameKeyControl(L"D3LChannelImage"),
+    SameKeyControl(L"D3RChannelImage"),
+    SameKeyControl(L"D3ConnectionImage"),
 };
 const size_t k3DControlsBeforeLinksCount = CountOf(k3DControlsBeforeLinks);
 
 const SkinControlRecord k3DControlsAfterLinks[] = {
-    {L"D3ButtonLineImage1", 76},      {L"D3ButtonLineImage2", 77},      {L"D3LAlphaGraduationImage", 78},
-    {L"D3LBetaGraduationImage", 79},  {L"D3RAlphaGraduationImage", 80}, {L"D3RBetaGraduationImage", 81},
-    {L"D3LAlphaBarImage", 82},        {L"D3LBetaBarImage", 83},         {L"D3RAlphaBarImage", 84},
-    {L"D3RBetaBarImage", 85},         {L"D3LAlphaSliderImage", 86},     {L"D3LBetaSliderImage", 87},
-    {L"D3RAlphaSliderImage", 88},     {L"D3RBetaSliderImage", 89},
+    SameKeyControl(L"D3ButtonLineImage1"),
+    SameKeyControl(L"D3ButtonLineImage2"),
+    SameKeyControl(L"D3LAlphaGraduationImage"),
+    SameKeyControl(L"D3LBetaGraduationImage"),
+    SameKeyControl(L"D3RAlphaGraduationImage"),
+    SameKeyControl(L"D3RBetaGraduationImage"),
+    SameKeyControl(L"D3LAlphaBarImage"),
+    SameKeyControl(L"D3LBetaBarImage"),
+    SameKeyControl(L"D3RAlphaBarImage"),
+    SameKeyControl(L"D3RBetaBarImage"),
+    SameKeyControl(L"D3LAlphaSliderImage"),
+    SameKeyControl(L"D3LBetaSliderImage"),
+    SameKeyControl(L"D3RAlphaSliderImage"),
+    SameKeyControl(L"D3RBetaSliderImage"),
 };
 const size_t k3DControlsAfterLinksCount = CountOf(k3DControlsAfterLinks);
 
 const SkinControlRecord kEffectControls[] = {
-    {L"Back_EffectImage", 90},
+    SameKeyControl(L"Back_EffectImage"),
     {L"EffectButtonNonImage", kTwoState},
     {L"EffectButtonTheaterImage", kTwoState},
     {L"EffectButtonBathroomImage", kTwoState},
     {L"EffectButtonLivingroomImage", kTwoState},
     {L"EffectButtonStoneGalleryImage", kTwoState},
-    {L"EffectButtonLineImage1", 101},
-    {L"EffectButtonLineImage2", 102},
-    {L"EffectButtonLineImage3", 103},
-    {L"EffectButtonLineImage4", 104},
+    SameKeyControl(L"EffectButtonLineImage1"),
+    SameKeyControl(L"EffectButtonLineImage2"),
+    SameKeyControl(L"EffectButtonLineImage3"),
+    SameKeyControl(L"EffectButtonLineImage4"),
 };
 const size_t kEffectControlCount = CountOf(kEffectControls);
 
 const SkinControlRecord kMicControls[] = {
-    {L"Back_MicImage", 120},      {L"MicBoostImage", kTwoState}, {L"MicMuteImage", kTwoState},
-    {L"MicMonitorImage", kTwoState}, {L"MicButtonLineImage", 125}, {L"MicPicImage", 126},
-    {L"MicProgressImage", 127},   {L"MicGainImage", 128},        {L"MicGraduationImage", 129},
-    {L"MicBarImage", 130},        {L"MicSliderImage", 131},      {L"MicValueImage", 132},
-    {L"MicBarDownImage", 135},
+    SameKeyControl(L"Back_MicImage"),
+    {L"MicBoostImage", kTwoState},
+    {L"MicMuteImage", kTwoState},
+    {L"MicMonitorImage", kTwoState},
+    SameKeyControl(L"MicButtonLineImage"),
+    SameKeyControl(L"MicPicImage"),
+    SameKeyControl(L"MicProgressImage"),
+    SameKeyControl(L"MicGainImage"),
+    SameKeyControl(L"MicGraduationImage"),
+    SameKeyControl(L"MicBarImage"),
+    SameKeyControl(L"MicSliderImage"),
+    SameKeyControl(L"MicValueImage"),
+    SameKeyControl(L"MicBarDownImage"),
 };
 const size_t kMicControlCount = CountOf(kMicControls);
 
 const SkinControlRecord kVirtualControls[] = {
-    {L"Back_Virtual7p1Image", 136},
+    SameKeyControl(L"Back_Virtual7p1Image"),
     {L"VirtualEnableImage", kTwoState},
     {L"VirtualClockwiseImage", kTwoState},
     {L"VirtualCounterclockwiseImage", kTwoState},
     {L"VirtualEnlargeImage", kTwoState},
     {L"VirtualNarrowImage", kTwoState},
-    {L"VirtualResetImage", 147},
-    {L"VirtualPicImage", 149},
-    {L"VirtualCImage", 150},
-    {L"VirtualLImage", 151},
-    {L"VirtualLSImage", 152},
-    {L"VirtualLBImage", 153},
-    {L"VirtualRBImage", 154},
-    {L"VirtualRSImage", 155},
-    {L"VirtualRImage", 156},
-    {L"VirtualSUBImage", 157},
+    {L"VirtualResetImage", SkinKeyRecord(L"VirtualResetUpImage")},
+    SameKeyControl(L"VirtualPicImage"),
+    SameKeyControl(L"VirtualCImage"),
+    SameKeyControl(L"VirtualLImage"),
+    SameKeyControl(L"VirtualLSImage"),
+    SameKeyControl(L"VirtualLBImage"),
+    SameKeyControl(L"VirtualRBImage"),
+    SameKeyControl(L"VirtualRSImage"),
+    SameKeyControl(L"VirtualRImage"),
+    SameKeyControl(L"VirtualSUBImage"),
 };
 const size_t kVirtualControlCount = CountOf(kVirtualControls);
 
 const SkinPageTab kSkinPageTabs[5] = {
-    {1, L"PageEQImage", 15},        {2, L"PageEffectImage", 16}, {3, L"PageMicImage", 17},
-    {4, L"PageVirtual7p1Image", 18}, {6, L"PageLEDImage", 19},
+    {kPageEQ, L"PageEQImage", SkinKeyRecord(L"MainLeftImage1")},
+    {kPageEffect, L"PageEffectImage", SkinKeyRecord(L"MainLeftImage2")},
+    {kPageMic, L"PageMicImage", SkinKeyRecord(L"MainLeftImage3")},
+    {kPageVirtual7p1, L"PageVirtual7p1Image", SkinKeyRecord(L"MainLeftImage4")},
+    {kPageLED, L"PageLEDImage", kLEDPageLeftRecord},
 };
 
 void ApplyImageRecordTo(const SkinImageRecord& record, TImage* control, const std::wstring& folder) {
@@ -197,8 +292,8 @@ std::vector<ImageStep> SkinImageSteps(const SkinViewState& state) {
   steps.push_back({D3BetaRecordFor(state.betaPicture), L"D3BetaImage"});
   AddList(steps, k3DControlsAfterLinks, k3DControlsAfterLinksCount, state);
   AddList(steps, kEffectControls, kEffectControlCount, state);
-  if (state.currentEffect >= 1 && state.currentEffect <= 5)
-    steps.push_back({104 + state.currentEffect, L"EffectPicImage"});
+  if (const int effectPicture = EffectPictureRecord(state.currentEffect); effectPicture >= 0)
+    steps.push_back({effectPicture, L"EffectPicImage"});
   AddList(steps, kMicControls, kMicControlCount, state);
   AddList(steps, kVirtualControls, kVirtualControlCount, state);
   for (const SkinPageTab& tab : kSkinPageTabs) {

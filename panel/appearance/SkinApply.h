@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panel/MainFormRecords.h"
+#include "panel/appearance/SkinSettings.h"
 #include "ui/Classes.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
@@ -47,6 +48,10 @@ int TwoStateRecord(const TwoStateControl& control, const SkinViewState& state);
 int D3AlphaRecordFor(int mode);
 int D3BetaRecordFor(int mode);
 
+// The record of the effect picture for an environment effect (1 none,
+// 2 theatre, 3 bathroom, 4 living room, 5 stone gallery); -1 for any other.
+int EffectPictureRecord(int effect);
+
 // One picture control of a page section, with its record, or kTwoState for a
 // two-state control (its record comes from the state).
 constexpr int kTwoState = -1;
@@ -54,6 +59,8 @@ struct SkinControlRecord {
   const wchar_t* control;
   int record;
 };
+// The entry of a control named as the skin key whose picture it shows.
+consteval SkinControlRecord SameKeyControl(const wchar_t* control) { return {control, SkinKeyRecord(control)}; }
 // The sections as ApplySkin walks them (without the controls that it treats
 // on their own: the 3D link pictures, the effect picture and the page tabs).
 extern const SkinControlRecord kFrameControls[];
@@ -79,8 +86,8 @@ struct SkinPageTab {
 };
 extern const SkinPageTab kSkinPageTabs[5];
 
-// Record 127 (the microphone level bar) starts empty.
-constexpr int kMicProgressRecord = 127;
+// The microphone level bar's record starts empty.
+constexpr int kMicProgressRecord = SkinKeyRecord(L"MicProgressImage");
 
 // `folder` + record.file is the picture (folder ends with a backslash).
 // Empty file: hidden, the picture kept. Otherwise shown and loaded (a missing
@@ -94,7 +101,7 @@ std::vector<std::wstring> SkinPictureFiles(const SkinImageRecord* records, const
                                            const std::wstring& folder);
 
 // Applies the whole table in the window's order (frame, equaliser, 3D,
-// effects, microphone, virtual 7.1, page tabs). Sets record 127's width to 0.
+// effects, microphone, virtual 7.1, page tabs). Sets the level bar's width to 0.
 // A control missing from `owner` is logged and passed over. Errors of the
 // picture loader stop it and pass on.
 void ApplySkinImages(TComponent& owner, SkinImageRecord* records, const SkinViewState& state,

@@ -23,14 +23,15 @@
 #include "device/DeviceRecordPacking.h"
 #include "device/DeviceRecords.h"
 #include "device/DeviceRegisterShadow.h"
+#include "panel/ControlTag.h"
 #include "panel/equaliser/EqualiserPresets.h"
 
 namespace vel::panel {
 
 // Tags of the five band sliders (60, 300, 1200, 3600, 12000 Hz) and their
 // value labels.
-constexpr int kEqFirstBandTag = 29;
-constexpr int kEqLastBandTag = 33;
+constexpr int kEqFirstBandTag = kTagEQSlider60Hz;
+constexpr int kEqLastBandTag = kTagEQSlider12000Hz;
 constexpr bool IsEqBandTag(int tag) { return tag >= kEqFirstBandTag && tag <= kEqLastBandTag; }
 
 // Register bits.

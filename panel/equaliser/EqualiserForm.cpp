@@ -41,7 +41,7 @@ class FormEqualiserControls : public EqualiserControls {
   }
   void ShowEQEnableState(int state) override {
     int opposite = state ? 0 : 1;  // the switch flips its copy and shows the result
-    form_.ToggleImageButton(7, &opposite);
+    form_.ToggleImageButton(kTagEQEnable, &opposite);
   }
   void Set3DOn(int on) override { form_.Set3DOn(on); }
 
@@ -124,12 +124,13 @@ void TAudioMainForm::ShowEQPresetButtons(int preset) {
     const bool down = k == preset;
     const std::wstring key = L"EQS" + N(k) + (down ? L"ImageDown" : L"ImageUp");
     const SkinImageRecord& record = SkinRecord(key.c_str());
-    if (TImage* image = FindImageByTag(8 + k); image && record.file[0]) ApplyImageRecord(record, image);
-    if (TLabel* label = FindLabelByTag(8 + k)) label->Font->Color = down ? colours.colorDown : colours.colorUp;
+    const int tag = kTagEQPreset1 - 1 + k;
+    if (TImage* image = FindImageByTag(tag); image && record.file[0]) ApplyImageRecord(record, image);
+    if (TLabel* label = FindLabelByTag(tag)) label->Font->Color = down ? colours.colorDown : colours.colorUp;
   }
   if (preset < 1 || preset > 4) return;
   TLabel* name = Label(L"SXLabel");
-  TLabel* presetLabel = FindLabelByTag(8 + preset);
+  TLabel* presetLabel = FindLabelByTag(kTagEQPreset1 - 1 + preset);
   if (name && presetLabel) name->Caption = presetLabel->Caption.Get();
 }
 

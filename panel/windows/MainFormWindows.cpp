@@ -4,6 +4,7 @@
 
 #include "device/DllEntryTable.h"
 #include "panel/AudioMainForm.h"
+#include "panel/appearance/SkinSettings.h"
 #include "panel/windows/LEDWindow.h"
 #include "panel/windows/SecondaryForms.h"
 #include "support/LogSink.h"
@@ -11,7 +12,7 @@
 namespace vel::panel {
 
 namespace {
-constexpr int kAboutLogoRecord = 190;  // the skin's About logo
+constexpr int kAboutLogoRecord = SkinKeyRecord(L"About", L"LogoImage");  // not the main window's logo
 }  // namespace
 
 bool TAudioMainForm::LEDWindowShowing() const { return LEDForm && LEDForm->m_bShowing.load() != 0; }

@@ -17,6 +17,7 @@
 
 using vel::testing::EncodePng;
 using vel::testing::PngSpec;
+using vel::testing::SpoilKeepingSizeAndTime;
 
 namespace {
 
@@ -349,20 +350,6 @@ TEST(PictureLoading, DecodedPicturesAreKeptUntilTheFileChanges) {
   TPicture third;
   third.LoadFromFile(path);
   EXPECT_NE(before, third.Graphic());
-}
-
-// Spoils a file on disk, keeping its size and time: from then on only a
-// picture decoded before still loads from it.
-static void SpoilKeepingSizeAndTime(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  const std::string junk(data.nFileSizeLow, 'x');
-  DWORD written = 0;
-  WriteFile(file, junk.data(), (DWORD)junk.size(), &written, nullptr);
-  SetFileTime(file, nullptr, nullptr, &data.ftLastWriteTime);
-  CloseHandle(file);
 }
 
 // Pictures decoded ahead, together, are the ones the controls then load; the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -52,26 +53,25 @@ TEST(ChosenFolder, TheStoredNameWhenItHoldsItsFileElseTheFirstFolder) {
     EXPECT_EQ(ChosenFolder(row.trees, row.stored, row.fileName), row.chosen)
         << "stored \"" << testing::ToUtf8(row.stored) << "\" in " << testing::ToUtf8(row.trees.front());
 
+  // What the window keeps, with the line that says why.
   testing::LogCapture log;
-  wchar_t language[128] = {};
-  UseChosenFolder({top}, L"Language.ini", L"language", language);
-  EXPECT_STREQ(language, L"deutsch");
-  EXPECT_TRUE(log.Contains(L"language: no user choice, using deutsch"));
-
-  wchar_t gone[128] = L"Vulcan";
-  UseChosenFolder({top}, L"Language.ini", L"language", gone);
-  EXPECT_STREQ(gone, L"deutsch");
-  EXPECT_TRUE(log.Contains(L"language \"Vulcan\" is not listed, using deutsch"));
-
-  wchar_t empty[128] = L"Klingon";
-  UseChosenFolder({top}, L"Language.ini", L"language", empty);
-  EXPECT_STREQ(empty, L"deutsch");
-  EXPECT_TRUE(log.Contains(L"language \"Klingon\" holds no Language.ini, using deutsch"));
-
-  wchar_t spelled[128] = L"ENGLISH";
-  UseChosenFolder({top}, L"Language.ini", L"language", spelled);
-  EXPECT_STREQ(spelled, L"English");
-  EXPECT_TRUE(log.Contains(L"language \"ENGLISH\" is listed as English"));
+  const struct {
+    const wchar_t* stored;
+    const wchar_t* kept;
+    const wchar_t* line;
+  } uses[] = {
+      {L"", L"deutsch", L"language: no user choice, using deutsch"},
+      {L"Vulcan", L"deutsch", L"language \"Vulcan\" is not listed, using deutsch"},
+      {L"Klingon", L"deutsch", L"language \"Klingon\" holds no Language.ini, using deutsch"},
+      {L"ENGLISH", L"English", L"language \"ENGLISH\" is listed as English"},
+  };
+  for (const auto& use : uses) {
+    wchar_t language[128] = {};
+    wcscpy(language, use.stored);
+    UseChosenFolder({top}, L"Language.ini", L"language", language);
+    EXPECT_STREQ(language, use.kept);
+    EXPECT_TRUE(log.Contains(use.line)) << testing::ToUtf8(use.line);
+  }
 
   // No folder at all: still no language, and a log line says so.
   wchar_t none[128] = {};

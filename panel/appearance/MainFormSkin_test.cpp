@@ -19,19 +19,7 @@
 namespace vel::panel {
 namespace {
 
-// Spoils the file on disk, keeping its size and time: from then on only a
-// picture decoded before still loads from it.
-void SpoilKeepingSizeAndTime(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  const std::string junk(data.nFileSizeLow, 'x');
-  DWORD written = 0;
-  WriteFile(file, junk.data(), (DWORD)junk.size(), &written, nullptr);
-  SetFileTime(file, nullptr, nullptr, &data.ftLastWriteTime);
-  CloseHandle(file);
-}
+using testing::SpoilKeepingSizeAndTime;
 
 bool Loads(const std::wstring& path) {
   TPicture picture;

@@ -1,6 +1,7 @@
 #include "support/testing/TestSupport.h"
 
 #include "support/LogSink.h"
+#include <gtest/gtest.h>
 
 #include <shlobj.h>
 #include <shellapi.h>
@@ -163,6 +164,18 @@ std::string ReadFileBytes(const std::wstring& path) {
   while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
   CloseHandle(h);
   return bytes;
+}
+
+void SpoilKeepingSizeAndTime(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string junk(data.nFileSizeLow, 'x');
+  DWORD written = 0;
+  WriteFile(file, junk.data(), (DWORD)junk.size(), &written, nullptr);
+  SetFileTime(file, nullptr, nullptr, &data.ftLastWriteTime);
+  CloseHandle(file);
 }
 
 std::string ToUtf8(const std::wstring& text) {

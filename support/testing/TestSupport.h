@@ -87,6 +87,9 @@ std::wstring SourceFolder();
 std::wstring UnixToWindowsPath(const std::string& unixPath);
 
 std::string ReadFileBytes(const std::wstring& path);
+// Spoils the file on disk, keeping its size and time: from then on only a
+// picture decoded before still loads from it.
+void SpoilKeepingSizeAndTime(const std::wstring& path);
 std::string ToUtf8(const std::wstring& text);
 // The text in the system's ANSI code page (what 8-bit files hold).
 std::string ToAnsi(const std::wstring& text);

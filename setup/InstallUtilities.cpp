@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "support/HeldPath.h"
 #include "support/LogSink.h"
@@ -83,6 +84,45 @@ void LogCopyFailure(const std::wstring& target, DWORD error) {
   LogText(L"##### Copy File = " + target + L"\n");
 }
 
+// Copies the file that `source` holds to `target`, replacing it, with the
+// source's attributes and last-write time, as CopyFileW does; the bytes are
+// read through the held handle, so the copy is of the file that was checked.
+// False with the system's error when it fails (a partial target is removed).
+bool CopyHeldFile(const HeldPath& source, const std::wstring& target) {
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(source.Handle(), FileBasicInfo, &basic, sizeof(basic))) return false;
+  const DWORD attributes = basic.FileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  HANDLE out = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return false;
+  static thread_local std::vector<char> buffer(256 * 1024);
+  bool copied = true;
+  for (;;) {
+    DWORD got = 0, written = 0;
+    if (!ReadFile(source.Handle(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+      copied = false;
+      break;
+    }
+    if (got == 0) break;
+    if (!WriteFile(out, buffer.data(), got, &written, nullptr) || written != got) {
+      copied = false;
+      break;
+    }
+  }
+  FILETIME written;
+  written.dwLowDateTime = static_cast<DWORD>(basic.LastWriteTime.QuadPart);
+  written.dwHighDateTime = static_cast<DWORD>(basic.LastWriteTime.QuadPart >> 32);
+  if (copied) SetFileTime(out, nullptr, nullptr, &written);
+  const DWORD error = copied ? 0 : GetLastError();
+  CloseHandle(out);
+  if (!copied) {
+    DeleteFileW(target.c_str());
+    SetLastError(error);
+  }
+  return copied;
+}
+
 // Replaces the target; a read-only (or hidden, system) target is made
 // writable first (`targetSpecial`), so that it is overwritten like any other.
 // The copy takes the source's attributes (`sourceAttributes`, from the
@@ -105,7 +145,7 @@ void CopyTreeFile(const std::wstring& source, const std::wstring& target, DWORD 
     return;
   }
   if (targetSpecial) SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
+  if (!CopyHeldFile(held, to)) {
     LogCopyFailure(target, GetLastError());
     return;
   }
@@ -248,7 +288,17 @@ void CreateDirectoryPath(const std::wstring& path) {
 }
 
 BOOL CopyOneFile(const std::wstring& source, const std::wstring& target) {
-  return CopyFileW(source.c_str(), target.c_str(), FALSE);
+  // As in the tree copies: a link in the package is not followed, and the
+  // file is held while it is copied.
+  HeldPath held;
+  const HoldResult hold = HoldPlainFile(source, &held);
+  if (hold == HoldResult::Link) {
+    LogText(L"##### Link file not copied = " + source + L"\n");
+    SetLastError(ERROR_CANT_ACCESS_FILE);
+    return FALSE;
+  }
+  if (hold != HoldResult::Held) return FALSE;
+  return CopyHeldFile(held, target) ? TRUE : FALSE;
 }
 
 int CopyFolderTree(const std::wstring& source, const std::wstring& target) {

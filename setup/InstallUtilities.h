@@ -60,7 +60,8 @@ bool IsPlainFolderName(const std::wstring& name);
 // creates C:\A and C:\A\B, C:\A\B\C\ all three. Existing folders are fine.
 void CreateDirectoryPath(const std::wstring& path);
 
-// Copies one file, replacing an existing target. Non-zero when copied.
+// Copies one file, replacing an existing target. Non-zero when copied. A
+// source that is a link is not followed: it is logged and not copied.
 BOOL CopyOneFile(const std::wstring& source, const std::wstring& target);
 
 // Copies a folder with all its files and sub-folders. When the last path

@@ -300,6 +300,9 @@ TEST(CopyFolderTree, LinkFileIsNotFollowed) {
   EXPECT_EQ(Read(temp.File(L"Skin\\Res\\b.txt")), "bee");
   EXPECT_FALSE(Exists(temp.File(L"Skin\\Res\\Secret.txt")));
   EXPECT_TRUE(log.Contains(L"##### Link file not copied = " + link + L"\n")) << testing::ToUtf8(log.Text());
+  // Nor is it by the copies of single files.
+  EXPECT_FALSE(CopyOneFile(link, temp.File(L"Secret.txt")));
+  EXPECT_FALSE(Exists(temp.File(L"Secret.txt")));
 }
 
 // Each source folder is held open while it is checked, listed and copied:

@@ -21,6 +21,7 @@ class HeldPath {
   HeldPath& operator=(const HeldPath&) = delete;
 
   bool IsHeld() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE Handle() const { return handle_; }
   void Close();
 
  private:

@@ -109,6 +109,19 @@ std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, cons
   if (seededFolder) *seededFolder = target;
   for (const std::wstring& name : files) {
     const std::wstring from = sourceFolder + name, to = target + name;
+    // A link in the package is not followed; the source is held while it
+    // is copied.
+    HeldPath source;
+    const HoldResult hold = HoldPlainFile(from, &source);
+    if (hold == HoldResult::Link) {
+      vel::LogFormatN(1024, L"per-user folder: %s is a link: not copied\n", from.c_str());
+      continue;
+    }
+    if (hold != HoldResult::Held) {
+      vel::LogFormatN(1024, L"per-user folder: %s not copied to %s (error %lu)\n", from.c_str(), to.c_str(),
+                      GetLastError());
+      continue;
+    }
     // Never over a file that is there (the user's own copy, or a link put
     // there): the copy fails then, in one step with no gap to race.
     if (!CopyFileW(from.c_str(), to.c_str(), TRUE)) {

@@ -161,6 +161,13 @@ TEST_F(CopyFolderTreeTest, TargetFormsDecideWhereTheTreeLands) {
       {L"\\Skin\\", L"\\Skin", false},     // same last component: into the target itself
       {L"\\Skin", L"\\Skin\\Skin", true},  // Skin\ and Skin differ (a re-install)
   };
+  // A copy keeps its source's last-write time.
+  const FILETIME written{0x12345600, 0x01C0F000};
+  HANDLE source = CreateFileW(temp.File(L"Setup\\Skin\\Main.png").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(source, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(SetFileTime(source, nullptr, nullptr, &written));
+  CloseHandle(source);
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::ToUtf8(c.target));
@@ -170,6 +177,9 @@ TEST_F(CopyFolderTreeTest, TargetFormsDecideWhereTheTreeLands) {
     EXPECT_EQ(CopyFolderTree(temp.File(L"Setup\\Skin\\"), prog + c.target), 1);
     ExpectTreeIn(prog + c.landsIn);
     EXPECT_FALSE(Exists(prog + L"\\Main.png"));
+    WIN32_FILE_ATTRIBUTE_DATA copy;
+    ASSERT_TRUE(GetFileAttributesExW((prog + c.landsIn + L"\\Main.png").c_str(), GetFileExInfoStandard, &copy));
+    EXPECT_EQ(0, CompareFileTime(&copy.ftLastWriteTime, &written));
   }
 }
 

@@ -243,13 +243,29 @@ class RedirectionWatch {
 
 bool Wow64() { return IsWow64ProcessByName(); }
 
-TEST(ServiceStepWow64, RedirectionIsOnAgainOnEveryWayOutAndInBetween) {
-  if (!Wow64()) GTEST_SKIP() << "a 32-bit process on 64-bit Windows only (ctest setup_wow64)";
+// What the steps' runs on 64-bit Windows share: the local machine's keys
+// redirected, redirection watched at each seam, and the installer's own
+// payloads at hand.
+struct Wow64StepRuns {
+  Wow64StepRuns() = default;
+  Wow64StepRuns(const Wow64StepRuns&) = delete;
+  Wow64StepRuns& operator=(const Wow64StepRuns&) = delete;
+  ~Wow64StepRuns() {
+    if (installer) FreeLibrary(installer);
+  }
+
   testing::LocalMachineRedirect hklm;
   RedirectionWatch redirection;
   HMODULE installer = LoadLibraryExW((BinFolder() + L"velsetup.exe").c_str(), nullptr,
                                      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+};
+
+TEST(ServiceStepWow64, RedirectionIsOnAgainOnEveryWayOutAndInBetween) {
+  if (!Wow64()) GTEST_SKIP() << "a 32-bit process on 64-bit Windows only (ctest setup_wow64)";
+  Wow64StepRuns runs;
+  HMODULE installer = runs.installer;
   ASSERT_NE(nullptr, installer);
+  RedirectionWatch& redirection = runs.redirection;
   PayloadImage notAProgram(L"SERVICE", payload::kServiceX64, "not a program");
   PayloadImage program(L"SERVICE", payload::kServiceX64, ProgramThatEndsAtOnce());
   struct Case {
@@ -277,16 +293,14 @@ TEST(ServiceStepWow64, RedirectionIsOnAgainOnEveryWayOutAndInBetween) {
     EXPECT_EQ(c.progress, step.progress);
     EXPECT_EQ(std::vector<std::string>{}, redirection.OffAtTheEnd());
   }
-  FreeLibrary(installer);
 }
 
 TEST(FilterDriverStepWow64, RedirectionIsOnAgainOnEveryWayOut) {
   if (!Wow64()) GTEST_SKIP() << "a 32-bit process on 64-bit Windows only (ctest setup_wow64)";
-  testing::LocalMachineRedirect hklm;
-  RedirectionWatch redirection;
-  HMODULE installer = LoadLibraryExW((BinFolder() + L"velsetup.exe").c_str(), nullptr,
-                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  Wow64StepRuns runs;
+  HMODULE installer = runs.installer;
   ASSERT_NE(nullptr, installer);
+  RedirectionWatch& redirection = runs.redirection;
   struct Case {
     const char* what;
     HMODULE payloads;  // null: this test program, which carries no driver
@@ -313,7 +327,6 @@ TEST(FilterDriverStepWow64, RedirectionIsOnAgainOnEveryWayOut) {
                   ReadFileBytes(BinFolder() + L"x64\\Kelvad.sys"));
     }
   }
-  FreeLibrary(installer);
 }
 
 } // namespace

@@ -20,7 +20,6 @@ class HeldPath {
   HeldPath(const HeldPath&) = delete;
   HeldPath& operator=(const HeldPath&) = delete;
 
-  bool IsHeld() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE Handle() const { return handle_; }
   void Close();
 

@@ -296,6 +296,33 @@ TEST(CopyFolderTree, LinkedRootIsNotFollowed) {
   EXPECT_TRUE(log.Contains(L"##### Link folder not copied = " + setup + L"SkinLink\\\n")) << testing::ToUtf8(log.Text());
 }
 
+// With the setup folder as its base, each level from it down to the root is
+// held and checked: the language's manual below a Manual folder that is a
+// link is not copied, a tree on plain levels is, and a source that does not
+// lie below the base is not.
+TEST(CopyFolderTree, LinkAboveTheRootIsNotFollowed) {
+  const std::wstring setup = testing::BinFolder() + L"..\\testdata\\links\\Setup\\";
+  const DWORD link = GetFileAttributesW((setup + L"Manual").c_str());
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, link);
+  ASSERT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT);
+  TempFolder temp;
+  LogCapture log;
+  ASSERT_TRUE(CreateDirectoryW(temp.File(L"Manual").c_str(), nullptr));
+  ASSERT_EQ(CopyFolderTree(setup + L"Manual\\English\\", temp.File(L"Manual\\"), setup), 1);
+  EXPECT_FALSE(Exists(temp.File(L"Manual\\English\\Guide.txt")));
+  EXPECT_TRUE(log.Contains(L"##### Link folder not copied = " + setup + L"Manual\\English\\\n")) << testing::ToUtf8(log.Text());
+  EXPECT_TRUE(log.Contains(L"##### Link = " + setup + L"Manual\n")) << testing::ToUtf8(log.Text());
+
+  ASSERT_EQ(CopyFolderTree(setup + L"Skin\\", temp.Path(), setup), 1);
+  EXPECT_EQ(Read(temp.File(L"Skin\\Res\\b.txt")), "bee");
+
+  const std::wstring out = setup + L"Skin\\..\\..\\Manuals\\";
+  ASSERT_EQ(CopyFolderTree(out, temp.Path(), setup), 1);
+  EXPECT_FALSE(Exists(temp.File(L"Manuals\\English")));
+  EXPECT_TRUE(log.Contains(L"##### Folder not copied = " + out + L" (not below " + setup + L")\n"))
+      << testing::ToUtf8(log.Text());
+}
+
 // The same for a file link, here to a file outside the package.
 TEST(CopyFolderTree, LinkFileIsNotFollowed) {
   const std::wstring setup = testing::BinFolder() + L"..\\testdata\\links\\Setup\\";

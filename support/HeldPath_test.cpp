@@ -47,5 +47,49 @@ TEST(CountsAsLink, OnlyNameSurrogatesAreLinks) {
   }
 }
 
+// A file about to be changed is held only as a plain file with one name.
+// Held, its name can be neither moved nor replaced, and a write by that name
+// still goes through.
+TEST(HoldFileWithOneName, HoldsOnlyAPlainFileWithOneName) {
+  testing::TempFolder temp;
+  const std::wstring plain = temp.Write(L"plain.cfg", "[A]\r\n");
+  const std::wstring elsewhere = temp.Write(L"elsewhere.cfg", "[B]\r\n");
+  const std::wstring second = temp.File(L"second.cfg");
+  ASSERT_TRUE(CreateHardLinkW(second.c_str(), elsewhere.c_str(), nullptr)) << GetLastError();
+  struct Case {
+    std::wstring path;
+    HoldResult result;
+  } cases[] = {
+      {plain, HoldResult::Held},
+      {second, HoldResult::SeveralNames},
+      {elsewhere, HoldResult::SeveralNames},
+      {temp.Path(), HoldResult::NotPlain},
+      {temp.File(L"missing.cfg"), HoldResult::NotPlain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::ToUtf8(c.path));
+    HeldPath held;
+    EXPECT_EQ(c.result, HoldFileWithOneName(c.path, &held));
+    EXPECT_EQ(c.result == HoldResult::Held, held.Handle() != INVALID_HANDLE_VALUE);
+  }
+  // Reading the file is another matter: the second name is held to be read.
+  HeldPath read;
+  EXPECT_EQ(HoldResult::Held, HoldPlainFile(second, &read));
+
+  HeldPath held;
+  ASSERT_EQ(HoldResult::Held, HoldFileWithOneName(plain, &held, FILE_WRITE_ATTRIBUTES));
+  EXPECT_FALSE(MoveFileW(plain.c_str(), temp.File(L"moved.cfg").c_str()));
+  EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), GetLastError());
+  EXPECT_FALSE(MoveFileExW(elsewhere.c_str(), plain.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_TRUE(WritePrivateProfileStringW(L"A", L"key", L"value", plain.c_str()));
+  EXPECT_EQ("[A]\r\nkey=value\r\n", testing::ReadFileBytes(plain));
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = FILE_ATTRIBUTE_READONLY;
+  EXPECT_TRUE(SetFileInformationByHandle(held.Handle(), FileBasicInfo, &basic, sizeof(basic)));
+  EXPECT_TRUE(GetFileAttributesW(plain.c_str()) & FILE_ATTRIBUTE_READONLY);
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  SetFileInformationByHandle(held.Handle(), FileBasicInfo, &basic, sizeof(basic));
+}
+
 }  // namespace
 }  // namespace vel

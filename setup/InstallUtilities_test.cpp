@@ -261,14 +261,19 @@ TEST_F(CopyFolderTreeTest, UnlistableSourceLeavesOnlyTheTargetFolder) {
   EXPECT_TRUE(IsFolder(temp.File(L"Prog\\Missing")));
 }
 
+// Whether the platform shows the path as a reparse point, as it shows the
+// build's link fixtures (setup/CMakeLists.txt) to folders.
+bool ShowsReparsePoint(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 // A link folder (here one that leads back up the tree) is copied as nothing
 // and logged; without that the copy would go round the loop until the paths
 // give out.
 TEST(CopyFolderTree, LinkFolderIsNotFollowed) {
   const std::wstring skin = testing::BinFolder() + L"..\\testdata\\links\\Setup\\Skin\\";
-  const DWORD link = GetFileAttributesW((skin + L"Res\\Loop").c_str());
-  ASSERT_NE(INVALID_FILE_ATTRIBUTES, link);
-  ASSERT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT);
+  ASSERT_TRUE(ShowsReparsePoint(skin + L"Res\\Loop"));
   TempFolder temp;
   LogCapture log;
   ASSERT_EQ(CopyFolderTree(skin, temp.Path()), 1);
@@ -283,9 +288,7 @@ TEST(CopyFolderTree, LinkFolderIsNotFollowed) {
 // into a folder that everyone can.
 TEST(CopyFolderTree, LinkedRootIsNotFollowed) {
   const std::wstring setup = testing::BinFolder() + L"..\\testdata\\links\\Setup\\";
-  const DWORD link = GetFileAttributesW((setup + L"SkinLink").c_str());
-  ASSERT_NE(INVALID_FILE_ATTRIBUTES, link);
-  ASSERT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT);
+  ASSERT_TRUE(ShowsReparsePoint(setup + L"SkinLink"));
   TempFolder temp;
   LogCapture log;
   ASSERT_EQ(CopyFolderTree(setup + L"SkinLink\\", temp.Path()), 1);
@@ -302,9 +305,7 @@ TEST(CopyFolderTree, LinkedRootIsNotFollowed) {
 // lie below the base is not.
 TEST(CopyFolderTree, LinkAboveTheRootIsNotFollowed) {
   const std::wstring setup = testing::BinFolder() + L"..\\testdata\\links\\Setup\\";
-  const DWORD link = GetFileAttributesW((setup + L"Manual").c_str());
-  ASSERT_NE(INVALID_FILE_ATTRIBUTES, link);
-  ASSERT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT);
+  ASSERT_TRUE(ShowsReparsePoint(setup + L"Manual"));
   TempFolder temp;
   LogCapture log;
   ASSERT_TRUE(CreateDirectoryW(temp.File(L"Manual").c_str(), nullptr));

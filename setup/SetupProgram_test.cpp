@@ -156,6 +156,15 @@ struct WizardScript {
   std::wstring debugcatchOptions;  // further options of debugcatch (for instance "--loads")
 };
 
+// The sample package's German texts, Deutsch picked on the first page.
+WizardScript InDeutsch() {
+  WizardScript script;
+  script.language = L"Deutsch";
+  script.next = L"Weiter >";
+  script.finish = L"Fertig";
+  return script;
+}
+
 HWND ForeignWindowOf(const wchar_t* className, DWORD pid) {
   for (HWND h = FindWindowExW(nullptr, nullptr, className, nullptr); h;
        h = FindWindowExW(nullptr, h, className, nullptr)) {
@@ -298,10 +307,7 @@ TEST(SetupProgram, FirstInstallationInDeutsch) {
   vel::GetFileVersionString((bin + L"velsetup.exe").c_str(), version);
   const std::wstring versionText = std::wstring(L" (V") + version + L")";
 
-  WizardScript script;
-  script.language = L"Deutsch";
-  script.next = L"Weiter >";
-  script.finish = L"Fertig";
+  WizardScript script = InDeutsch();
   script.clickFinish = true;
   script.onLanguagePage = [&](HWND wizard, HWND background) {
     // The background covers the screen (the sample package sets no size),
@@ -406,11 +412,7 @@ TEST(SetupProgramUserFileWithTwoNames, LanguageIsNotWrittenThroughIt) {
   ASSERT_TRUE(CreateDirectoryW(userFolder.c_str(), nullptr));
   ASSERT_TRUE(CreateHardLinkW((userFolder + L"AudioConfig.cfg").c_str(), target.c_str(), nullptr));
 
-  WizardScript script;
-  script.language = L"Deutsch";
-  script.next = L"Weiter >";
-  script.finish = L"Fertig";
-  WizardRun run = RunWizard(bin + L"velsetup.exe", script);
+  WizardRun run = RunWizard(bin + L"velsetup.exe", InDeutsch());
   ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
   EXPECT_EQ(protectedBytes, vel::testing::ReadFileBytes(target));
   EXPECT_NE(std::wstring::npos,
@@ -433,11 +435,7 @@ TEST(SetupProgramUserFileWithTwoNames, LanguageIsNotWrittenThroughIt) {
 TEST(SetupProgramJustMadePrefix, InstallationCompletes) {
   if (!InFreshPrefix()) GTEST_SKIP() << "runs in a prefix made just before (ctest setup_wizard_just_made_win32)";
   const std::wstring bin = BinFolder();
-  WizardScript script;
-  script.language = L"Deutsch";
-  script.next = L"Weiter >";
-  script.finish = L"Fertig";
-  WizardRun run = RunWizard(bin + L"velsetup.exe", script);
+  WizardRun run = RunWizard(bin + L"velsetup.exe", InDeutsch());
   ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
   EXPECT_EQ(kStepsWithPlugins, run.Steps()) << ToUtf8(run.Log());
   EXPECT_EQ(1u, run.Boxes().size()) << ToUtf8(run.Log());  // the tip only

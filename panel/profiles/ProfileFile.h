@@ -87,8 +87,12 @@ class ProfileCheck {
   // section when `section` is given); each rejected key is logged with the
   // file, its value and the reason unless `log` is false. The LED page takes
   // its keys of the profile just read with Of(m_strProfileFile, L"LED",
-  // false): the read has logged them already.
-  static ProfileCheck Of(const std::string& path, const wchar_t* section = nullptr, bool log = true);
+  // false): the read has logged them already. With `heldWaitMs`, a file that
+  // another program holds without sharing reads or keeps locked (a scan, a
+  // backup, a sync client) is tried again until it is free, for at most that
+  // long, before it counts as not read.
+  static ProfileCheck Of(const std::string& path, const wchar_t* section = nullptr, bool log = true,
+                         DWORD heldWaitMs = 0);
 
   bool FileFound() const { return found_; }
   // The system's error when the file was found but could not be opened or

@@ -66,6 +66,18 @@ const std::vector<ProfileKey>& ProfileKeys() {
   return keys;
 }
 
+const ProfileKey* FindProfileKey(const wchar_t* section, const wchar_t* key) {
+  for (const ProfileKey& k : ProfileKeys())
+    if (std::wcscmp(k.section, section) == 0 && std::wcscmp(k.key, key) == 0) return &k;
+  return nullptr;
+}
+
+void LogProfileValue(const std::wstring& where, const wchar_t* section, const wchar_t* key, const std::wstring& value,
+                     const std::wstring& what) {
+  const std::wstring quoted = value.size() > kLoggedValueChars ? value.substr(0, kLoggedValueChars) + L"..." : value;
+  vel::LogText(where + L"[" + section + L"] " + key + L" \"" + quoted + L"\" " + what + L"\n");
+}
+
 std::wstring FormatEqPresetValue(const uint16_t gains[5], int eqEnable) {
   wchar_t b[96];
   std::swprintf(b, 96, L"0x%X,0x%X,0x%X,0x%X,0x%X,%d", gains[0], gains[1], gains[2], gains[3], gains[4], eqEnable);
@@ -155,10 +167,7 @@ ProfileCheck ProfileCheck::Of(const std::string& path, const wchar_t* section, b
     }
     if (!value[0]) why = L"missing or empty";
     check.rejected_.push_back(L"[" + std::wstring(key.section) + L"] " + key.key);
-    if (log) {
-      vel::LogFormat(L"profile %s: [%s] %s \"%s\" not applied: %s\n", widePath.c_str(), key.section, key.key,
-                     value, why.c_str());
-    }
+    if (log) LogProfileValue(L"profile " + widePath + L": ", key.section, key.key, value, L"not applied: " + why);
   }
   return check;
 }

@@ -122,6 +122,17 @@ class ProfileCheck {
   std::map<std::wstring, Accepted> accepted_;  // "Section/Key"
 };
 
+// The rule of [section] key; null for a key the format does not have.
+const ProfileKey* FindProfileKey(const wchar_t* section, const wchar_t* key);
+
+// Logs a line about one value of a profile:
+//   <where>[<section>] <key> "<value>" <what>
+// The value is quoted cut to kLoggedValueChars characters (a cut one ends in
+// "..."); the rest of the line, with the reason it gives, is kept whole.
+constexpr size_t kLoggedValueChars = 64;
+void LogProfileValue(const std::wstring& where, const wchar_t* section, const wchar_t* key, const std::wstring& value,
+                     const std::wstring& what);
+
 // Checks one value against its key's rule: true and the fields when it is
 // accepted (a number: the value; a preset: its first six fields; a place:
 // Left and Top in decimal); false with the reason otherwise. An empty value

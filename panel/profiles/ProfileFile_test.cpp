@@ -102,6 +102,21 @@ TEST(ProfileFormat, EachValueIsCheckedAgainstItsKeysRule) {
   EXPECT_EQ(fields, (std::vector<std::wstring>{L"1", L"2", L"3", L"4", L"5", L"0"}));
 }
 
+// The log line of a rejected value keeps its reason whole however long the
+// value and the path: the value is cut instead.
+TEST(ProfileFormat, ARejectedValuesLineKeepsItsReasonWhole) {
+  testing::TempFolder tmp;
+  const std::wstring name = std::wstring(100, L'p') + L".ini";
+  const std::string tail(200, '9');
+  tmp.Write(name, "[EQ]\r\nS1=0x400,0x400,0x400,0x400,0x400,7," + tail + "\r\n");
+  testing::LogCapture log;
+  ProfileCheck::Of(ToSystemCodePage(tmp.File(name)), L"EQ");
+  const std::string text = testing::ToUtf8(log.Text());
+  EXPECT_TRUE(log.Contains(L"[EQ] S1 \"0x400,0x400,0x400,0x400,0x400,7,99")) << text;
+  EXPECT_TRUE(log.Contains(L"\" not applied: 7 is outside 0..1\n")) << text;
+  EXPECT_EQ(text.find(tail), std::string::npos) << text;
+}
+
 class ProfileSaveTest : public ::testing::Test {
  protected:
   std::string Path(const std::wstring& name) const { return ToSystemCodePage(tmp_.File(name)); }

@@ -51,6 +51,13 @@ TEST(ProfileFormat, EachValueIsCheckedAgainstItsKeysRule) {
       {L"EQ", L"S4", L"0x400,0x400,zz,0x400,0x400,1", false, L"'zz' is not a number"},
       {L"3D", L"LeftAlpha", L"15", true, L""},
       {L"3D", L"LeftAlpha", L"16", false, L"outside 0..15"},
+      // Numbers that 32 bits cannot hold are out of range, not malformed.
+      {L"3D", L"LeftAlpha", L"4294967297", false, L"4294967297 is out of range"},
+      {L"3D", L"LeftAlpha", L"-4294967297", false, L"-4294967297 is out of range"},
+      {L"LED", L"LEDColor1RGB", L"0xFFFFFFFFFFFF", false, L"0xFFFFFFFFFFFF is out of range"},
+      {L"Virtual7ch1", L"C", L"312,99999999999", false, L"99999999999 is out of range"},
+      {L"3D", L"LeftAlpha", L"99999999999x", false, L"'99999999999x' is not a number"},
+      {L"3D", L"LeftAlpha", L"0xFFFFFFFFFFFFz", false, L"'0xFFFFFFFFFFFFz' is not a number"},
       {L"3D", L"3DEN", L"1", true, L""},
       {L"3D", L"3DEN", L"0x1", true, L""},
       {L"3D", L"FBM", L"2", false, L"outside 0..1"},

@@ -19,6 +19,7 @@
 #include "support/ProfileString.h"
 #include "support/UserFolder.h"
 #include "ui/Application.h"
+#include "ui/SysUtils.h"
 
 using namespace vel::setup;
 
@@ -306,15 +307,20 @@ void TMainForm::LoadLanguageTexts(std::wstring folderName) {
 }
 
 void TMainForm::ReadLanguageItem(LanguageLabelRecord& record, std::wstring key, std::wstring folderName) {
-  std::wstring value;
+  std::wstring value, path;
   if (vel::IsPlainFolderName(folderName)) {
-    const std::wstring path = m_Config.SourceFolderFullPath + m_Config.LanguageFolderName + L"\\" + folderName +
-                              L"\\Language.ini";
+    path = m_Config.SourceFolderFullPath + m_Config.LanguageFolderName + L"\\" + folderName + L"\\Language.ini";
     ReadProfileString(path, L"Setup", key, value);
   }
   std::vector<std::wstring> list;
   const int count = SplitByComma(value, list);
-  ParseLanguageItem(record, list, count);
+  try {
+    ParseLanguageItem(record, list, count);
+  } catch (const EConvertError& e) {
+    // The box names the bad number only: the log says where it stands.
+    vel::LogFormatN(1024, L"***** %s [Setup] %s: %s *****\n", path.c_str(), key.c_str(), e.Message().c_str());
+    throw;
+  }
 }
 
 void TMainForm::ApplySetupTexts() {

@@ -558,9 +558,14 @@ TEST_F(Wizard, MalformedNumberInALanguageIsReportedAndTheWizardStillShows) {
   StoreLanguage("English");
   pkg.WriteLanguage(L"English", "LabelNextBtn=Onward\r\nLabelSelectLang=Select,12x\r\nLabelTitle=Setup\r\n");
   vel::testing::MessageBoxRecorder boxes;
+  vel::testing::LogCapture log;
   Show();
   ASSERT_EQ(1u, boxes.Boxes().size());
   EXPECT_NE(std::wstring::npos, boxes.Boxes()[0].text.find(L"'12x' is not a valid integer value"));
+  // The log names the file and the key that hold the bad number.
+  EXPECT_TRUE(log.Contains(pkg.folder.File(L"Language\\English\\Language.ini") +
+                           L" [Setup] LabelSelectLang: '12x' is not a valid integer value"))
+      << vel::testing::ToUtf8(log.Text());
   EXPECT_TRUE(wizard->Showing());
   // The texts read before the failing item are there; the rest of the show
   // (putting them on the controls) was skipped.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "support/LogSink.h"
+#include "support/PlainName.h"
 
 namespace vel {
 
@@ -35,10 +36,6 @@ std::wstring PerUserFile(const std::wstring& folderName, const std::wstring& fil
 
 namespace {
 
-// A part of a folder name that names a folder below: not only dots and
-// blanks, which Windows reads as a step up ("..") or as no step at all.
-bool NamesAFolderBelow(const std::wstring& part) { return part.find_first_not_of(L". ") != std::wstring::npos; }
-
 // The levels from APPDATA down to the per-user folder: APPDATA itself, then
 // one per part of the folder name. False when a part would lead out of APPDATA.
 bool PerUserLevels(const std::wstring& appData, const std::wstring& folderName, std::vector<std::wstring>* levels) {
@@ -50,7 +47,7 @@ bool PerUserLevels(const std::wstring& appData, const std::wstring& folderName, 
       continue;
     }
     if (part.empty()) continue;
-    if (!NamesAFolderBelow(part)) return false;
+    if (!IsPlainName(part, NameParts::One)) return false;
     path += L"\\" + part;
     levels->push_back(path);
     part.clear();

@@ -152,7 +152,9 @@ TEST(PanelExecutable, DllsBoundOnFirstUseComeFromTheSystemFolder) {
   for (const std::wstring& dll : planted) {
     SCOPED_TRACE(ToUtf8(dll));
     const std::vector<std::wstring> from = vel::testing::FoldersOf(loads, dll);
-    if (dll == L"winmm.dll" || dll == L"comctl32.dll") EXPECT_FALSE(from.empty()) << ToUtf8(all);
+    if (dll == L"winmm.dll" || dll == L"comctl32.dll") {
+      EXPECT_FALSE(from.empty()) << ToUtf8(all);
+    }
     for (const std::wstring& f : from) EXPECT_EQ(0, _wcsicmp(f.c_str(), systemFolder.c_str())) << ToUtf8(f);
   }
 }

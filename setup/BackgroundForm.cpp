@@ -5,6 +5,7 @@
 #include "support/FixedText.h"
 #include "support/FolderListing.h"
 #include "support/LogSink.h"
+#include "support/PlainName.h"
 #include "support/ProfileString.h"
 #include "support/ScreenClass.h"
 #include "ui/Application.h"
@@ -105,17 +106,25 @@ void TBackgroundForm::FormShow(TObject*) {
   std::wstring skinFolder;
   ReadProfileString(config, L"Skin", L"SkinFolderName", skinFolder);
 
-  std::wstring resolution = ResolutionFolder;
-  const std::wstring path =
-      vel::setup::BackgroundPicturePath(m_strProgramFolder, skinFolder, resolution, m_strBackgroundFileName, vel::IsPlainFile);
-  vel::CopyBounded(ResolutionFolder, resolution);
-  try {
-    Image->Picture->LoadFromFile(path);
-    vel::LogFormatN(1024, L"##### Background picture = %s\n", path.c_str());
-  } catch (...) {
-    // The built-in picture stays; the wizard must still appear.
-    vel::LogFormatN(1024, L"***** Background picture %s not loaded: %s *****\n", path.c_str(),
-                    vel::ExceptionMessage(std::current_exception()).c_str());
+  if (!vel::IsPlainName(m_strBackgroundFileName, vel::NameParts::One, false) ||
+      !vel::IsPlainName(skinFolder, vel::NameParts::Several, false)) {
+    // Not followed out of the package (the wizard names the key and ends the
+    // installer): the built-in picture stays.
+    vel::LogFormatN(1024, L"***** Background picture \"%s\" of \"%s\" not loaded: it is not in the package *****\n",
+                    m_strBackgroundFileName.c_str(), skinFolder.c_str());
+  } else {
+    std::wstring resolution = ResolutionFolder;
+    const std::wstring path = vel::setup::BackgroundPicturePath(m_strProgramFolder, skinFolder, resolution,
+                                                                m_strBackgroundFileName, vel::IsPlainFile);
+    vel::CopyBounded(ResolutionFolder, resolution);
+    try {
+      Image->Picture->LoadFromFile(path);
+      vel::LogFormatN(1024, L"##### Background picture = %s\n", path.c_str());
+    } catch (...) {
+      // The built-in picture stays; the wizard must still appear.
+      vel::LogFormatN(1024, L"***** Background picture %s not loaded: %s *****\n", path.c_str(),
+                      vel::ExceptionMessage(std::current_exception()).c_str());
+    }
   }
   if (!Wizard) return;
   // The background first, then the wizard above it: shown the other way

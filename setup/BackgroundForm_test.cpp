@@ -131,6 +131,31 @@ TEST(BackgroundForm, ShowLoadsThePictureAndShowsTheWizard) {
   }
 }
 
+// Names that lead out of the package are not followed: the picture there is
+// not loaded (the wizard then names the key and ends the installer).
+TEST(BackgroundForm, PictureOutsideThePackageIsNotLoaded) {
+  Application->Initialize();
+  const std::wstring res = vel::ResolutionFolderForArea(vel::ScreenArea());
+  for (const char* names : {"[Skin]\r\nSkinFolderName=Skin\r\n[Install]\r\nInstallBackgroundFileName=..\\Back.png\r\n",
+                            "[Skin]\r\nSkinFolderName=..\\Skin\r\n[Install]\r\nInstallBackgroundFileName=Back.png\r\n"}) {
+    SCOPED_TRACE(names);
+    vel::testing::TempFolder temp;
+    temp.Write(L"Package\\AudioConfig.cfg", names);
+    temp.Write(L"Back.png", Png(7, 5));
+    temp.Write(L"Skin\\" + res + L"Back.png", Png(12, 9));
+    vel::testing::LogCapture log;
+    TBackgroundForm* form = New<TBackgroundForm>(Application, temp.File(L"Package\\velsetup.exe"));
+    auto* wizard = New<ShowRecorder>(Application);
+    form->Wizard = wizard;
+    form->Show();
+    EXPECT_EQ(0, form->Image->Picture->Width());
+    EXPECT_TRUE(log.Contains(L"not loaded: it is not in the package")) << log.Text();
+    EXPECT_EQ(1, wizard->shows);
+    wizard->Free();
+    form->Free();
+  }
+}
+
 TEST(BackgroundForm, DoesNotCloseWhileLocked) {
   Application->Initialize();
   vel::testing::TempFolder temp;

@@ -297,10 +297,6 @@ int WriteBufferToFile(const std::wstring& path, const void* data, DWORD size) {
   return written == size && closed ? 0 : 2;
 }
 
-bool IsPlainFolderName(const std::wstring& name) {
-  return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/:") == std::wstring::npos;
-}
-
 void CreateDirectoryPath(const std::wstring& path) {
   for (size_t slash = path.find(L'\\'); slash != std::wstring::npos; slash = path.find(L'\\', slash + 1))
     CreateDirectoryW(ForWindows(path.substr(0, slash + 1)).c_str(), nullptr);

@@ -52,10 +52,6 @@ const void* LoadResourceData(HMODULE module, WORD id, const std::wstring& type, 
 // file in use); 2 fewer bytes written than asked.
 int WriteBufferToFile(const std::wstring& path, const void* data, DWORD size);
 
-// A language folder name that stays inside the folder it is looked up in:
-// not empty, not "." or "..", without a path separator or drive colon.
-bool IsPlainFolderName(const std::wstring& name);
-
 // Creates every folder of the path up to its last backslash: C:\A\B\C
 // creates C:\A and C:\A\B, C:\A\B\C\ all three. Existing folders are fine.
 void CreateDirectoryPath(const std::wstring& path);

@@ -9,6 +9,7 @@
 #include "setup/DeviceIdGroups.h"
 #include "setup/InstallSequence.h"
 #include "setup/InstallUtilities.h"
+#include "setup/PackageNames.h"
 #include "setup/WindowsVersion.h"
 #include "support/FixedText.h"
 #include "support/FileVersion.h"
@@ -16,9 +17,11 @@
 #include "support/LogSink.h"
 #include "support/MessageBoxSeam.h"
 #include "support/Pause.h"
+#include "support/PlainName.h"
 #include "support/ProfileString.h"
 #include "support/UserFolder.h"
 #include "ui/Application.h"
+#include "ui/SysUtils.h"
 
 using namespace vel::setup;
 
@@ -115,10 +118,17 @@ TMainForm::TMainForm(TComponent* owner, TBackgroundForm* background, const std::
   // 5. The setup package's configuration.
   installer::LoadAudioConfig(L"AudioConfig.cfg", programPath, m_Config);
 
+  // A name that would lead out of its folder ends the installer when the
+  // wizard is shown, before anything is written; no file is looked for
+  // through it meanwhile.
+  m_bPackageNamesPlain = PackageNamesArePlain(m_Config);
+
   // 6. Icon of the application and the window (a missing file ends the start).
-  const std::wstring iconPath = m_Config.SourceFolderFullPath + m_Config.InstallIconFileName;
-  Application->Icon->LoadFromFile(iconPath);
-  Icon->LoadFromFile(iconPath);
+  if (m_bPackageNamesPlain) {
+    const std::wstring iconPath = m_Config.SourceFolderFullPath + m_Config.InstallIconFileName;
+    Application->Icon->LoadFromFile(iconPath);
+    Icon->LoadFromFile(iconPath);
+  }
 
   // 7. Title.
   Application->Title = m_Config.InstallAppTitle;
@@ -222,8 +232,11 @@ void TMainForm::FormShow(TObject*) {
     // 3. The background covers its area from the screen's top-left corner.
     MoveWindow(Background->Handle, 0, 0, Background->m_iWidth, Background->m_iHeight, TRUE);
   }
-  // 4., 5. The device-ID groups; a list that does not load ends the installer.
-  if (RegisterDeviceIdGroup(m_UsbDeviceIdMgr, L"AudioConfig.cfg", L"USB_VID_PID", kUsbDeviceIdGroup) != 0 ||
+  // 4., 5. The device-ID groups; a list that does not load ends the
+  // installer, and so does a configuration whose names lead out of their
+  // folders, before the groups are written.
+  if (!m_bPackageNamesPlain ||
+      RegisterDeviceIdGroup(m_UsbDeviceIdMgr, L"AudioConfig.cfg", L"USB_VID_PID", kUsbDeviceIdGroup) != 0 ||
       RegisterDeviceIdGroup(m_HidDeviceIdMgr, L"AudioConfig.cfg", L"HID_VID_PID", kHidDeviceIdGroup) != 0) {
     PostMessageW(Handle, WM_QUIT, 0, 0);
     return;
@@ -326,15 +339,20 @@ void TMainForm::LoadLanguageTexts(std::wstring folderName) {
 }
 
 void TMainForm::ReadLanguageItem(LanguageLabelRecord& record, std::wstring key, std::wstring folderName) {
-  std::wstring value;
-  if (vel::IsPlainFolderName(folderName)) {
-    const std::wstring path = m_Config.SourceFolderFullPath + m_Config.LanguageFolderName + L"\\" + folderName +
-                              L"\\Language.ini";
+  std::wstring value, path;
+  if (vel::IsPlainName(folderName, vel::NameParts::One)) {
+    path = m_Config.SourceFolderFullPath + m_Config.LanguageFolderName + L"\\" + folderName + L"\\Language.ini";
     ReadProfileString(path, L"Setup", key, value);
   }
   std::vector<std::wstring> list;
   const int count = SplitByComma(value, list);
-  ParseLanguageItem(record, list, count);
+  try {
+    ParseLanguageItem(record, list, count);
+  } catch (const EConvertError& e) {
+    // The box names the bad number only: the log says where it stands.
+    vel::LogFormatN(1024, L"***** %s [Setup] %s: %s *****\n", path.c_str(), key.c_str(), e.Message().c_str());
+    throw;
+  }
 }
 
 void TMainForm::ApplySetupTexts() {

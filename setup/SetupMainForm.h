@@ -70,6 +70,9 @@ class TMainForm : public TForm {
   CDeviceIdMgr m_UsbDeviceIdMgr{DeviceIdMatchPolicy::Installer};
   CDeviceIdMgr m_HidDeviceIdMgr{DeviceIdMatchPolicy::Installer};
   installer::AudioConfigInfo m_Config;
+  // False when a name of the configuration leads out of its folder (or a
+  // required one is empty): showing the wizard then ends the installer.
+  bool m_bPackageNamesPlain = true;
   vel::UninstallEntry m_UninstallEntry;
   LanguageLabelRecord m_Texts[vel::setup::kSetupTextCount] = {};
   bool m_bTipShown = false;

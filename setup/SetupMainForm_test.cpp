@@ -13,6 +13,7 @@
 
 #include "setup/BackgroundForm.h"
 #include "setup/SetupTestPackage.h"
+#include "support/UserFolder.h"
 #include "ui/Application.h"
 
 namespace {
@@ -177,6 +178,71 @@ TEST_F(Wizard, GroupThatDoesNotLoadEndsTheInstaller) {
     background = nullptr;
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, (std::wstring(L"SOFTWARE\\") + kUsbDeviceIdGroup).c_str());
   }
+}
+
+// A name of the package's configuration that would lead out of its folder,
+// or a required one left empty, ends the installer as a device-ID list that
+// does not load does: before anything is written, with a log line that names
+// the key and its value.
+TEST_F(Wizard, NameThatLeavesItsFolderEndsTheInstaller) {
+  struct Case {
+    const wchar_t* section;
+    const wchar_t* key;
+    const wchar_t* value;
+  } cases[] = {
+      {L"Skin", L"SkinFolderName", L"..\\Private"},
+      {L"Install", L"InstallFolderName", L""},
+      {L"Language", L"LanguageFolderName", L"C:\\Language"},
+      {L"Plugin", L"PluginFolderName", L"Plugin\\..\\.."},
+      {L"Install", L"APPFileName", L"bin\\velpanel"},
+      {L"Uninstall", L"UninstallFileName", L"../veluninst"},
+      {L"Install", L"EffectAPPFileName", L".."},
+      {L"Install", L"SoundEffectAPPFileName", L"..."},
+      {L"Install", L"ShortcutFolderName", L"..\\Startup"},
+      {L"Install", L"AppShortcutName", L"..\\Panel"},
+      {L"Uninstall", L"UninstallShortcutName", L""},
+      {L"Install", L"UserManualShortcutName", L"Manual\\Guide"},
+      {L"Install", L"InstallBackgroundFileName", L"..\\..\\Background.png"},
+      {L"Uninstall", L"UninstallIconFileName", L"x:y.ico"},
+      {L"Install", L"InstallIconFileName", L"..\\evil.ico"},
+  };
+  const std::wstring config = pkg.folder.File(L"AudioConfig.cfg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(vel::testing::ToUtf8(c.key));
+    pkg.WriteConfig(pkg.Section("USB_VID_PID", {L"UsbMi00"}), pkg.Section("HID_VID_PID", {L"UsbMi03"}));
+    ASSERT_TRUE(WritePrivateProfileStringW(c.section, c.key, c.value, config.c_str()));
+    vel::testing::LogCapture log;
+    Show();
+    EXPECT_TRUE(DropQuit());
+    EXPECT_TRUE(log.Contains(std::wstring(L"[") + c.section + L"] " + c.key + L" = \"" + c.value + L"\""))
+        << vel::testing::ToUtf8(log.Text());
+    EXPECT_FALSE(ReadGroupValues(kUsbDeviceIdGroup).exists);
+    EXPECT_FALSE(ReadGroupValues(kHidDeviceIdGroup).exists);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(UserFolder().c_str()));
+    EXPECT_EQ(0, wizard->ComboBox->Items.Count());
+    wizard->Free();
+    background->Free();
+    wizard = nullptr;
+    background = nullptr;
+    for (const wchar_t* group : {kUsbDeviceIdGroup, kHidDeviceIdGroup})
+      RegDeleteTreeW(HKEY_LOCAL_MACHINE, (std::wstring(L"SOFTWARE\\") + group).c_str());
+  }
+}
+
+// Names that stay inside their folders: a folder name of several parts, and
+// the names that may be left empty.
+TEST_F(Wizard, NamesInsideTheirFoldersAreInstalled) {
+  const std::wstring config = pkg.folder.File(L"AudioConfig.cfg");
+  WritePrivateProfileStringW(L"Install", L"InstallFolderName", L"NRX\\VelSetupTest", config.c_str());
+  for (const wchar_t* key : {L"ShortcutFolderName", L"EffectAPPFileName", L"SoundEffectAPPFileName",
+                             L"UserManualShortcutName", L"InstallBackgroundFileName"})
+    WritePrivateProfileStringW(L"Install", key, L"", config.c_str());
+  WritePrivateProfileStringW(L"Plugin", L"PluginFolderName", L"", config.c_str());
+  WritePrivateProfileStringW(L"Uninstall", L"UninstallIconFileName", L"", config.c_str());
+  Show();
+  EXPECT_FALSE(DropQuit());
+  EXPECT_TRUE(ReadGroupValues(kUsbDeviceIdGroup).exists);
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((appData.Path() + L"NRX\\VelSetupTest\\").c_str()));
 }
 
 TEST_F(Wizard, LanguageListAndStoredDefault) {
@@ -360,8 +426,8 @@ TEST_F(Wizard, PerUserFolderReachedThroughALinkIsRefused) {
 }
 
 // The installation folder name comes from the package, which its user may
-// change: a name with a step of dots (which may lead out of APPDATA) is
-// refused like a link.
+// change: a name with a step of dots (which may lead out of APPDATA) ends
+// the installer before the seeding, and the seeding itself refuses it too.
 TEST_F(Wizard, PerUserFolderNameWithDotStepsIsRefused) {
   const std::wstring config = pkg.folder.File(L"AudioConfig.cfg");
   for (const wchar_t* name : {L"..\\VelEscaped", L"Vendor/../../VelEscaped", L"Vendor\\. \\VelEscaped"}) {
@@ -371,7 +437,14 @@ TEST_F(Wizard, PerUserFolderNameWithDotStepsIsRefused) {
     WritePrivateProfileStringW(L"Install", L"InstallFolderName", name, config.c_str());
     vel::testing::LogCapture log;
     Show();
+    EXPECT_TRUE(DropQuit());
     EXPECT_EQ(L"", wizard->UserFolderFullPath);
+    EXPECT_TRUE(log.Contains(L"[Install] InstallFolderName = \"" + std::wstring(name) + L"\""))
+        << vel::testing::ToUtf8(log.Text());
+    log.Clear();
+    std::wstring seeded = L"<unset>";
+    EXPECT_TRUE(vel::SeedPerUserFolder(name, pkg.folder.Path(), {L"AudioConfig.cfg"}, &seeded).empty());
+    EXPECT_EQ(L"", seeded);
     EXPECT_TRUE(log.Contains(L"leads out of APPDATA, nothing seeded")) << vel::testing::ToUtf8(log.Text());
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((user.Path() + L"VelEscaped").c_str()));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((user.Path() + L"AppData\\VelEscaped").c_str()));
@@ -593,9 +666,14 @@ TEST_F(Wizard, MalformedNumberInALanguageIsReportedAndTheWizardStillShows) {
   StoreLanguage("English");
   pkg.WriteLanguage(L"English", "LabelNextBtn=Onward\r\nLabelSelectLang=Select,12x\r\nLabelTitle=Setup\r\n");
   vel::testing::MessageBoxRecorder boxes;
+  vel::testing::LogCapture log;
   Show();
   ASSERT_EQ(1u, boxes.Boxes().size());
   EXPECT_NE(std::wstring::npos, boxes.Boxes()[0].text.find(L"'12x' is not a valid integer value"));
+  // The log names the file and the key that hold the bad number.
+  EXPECT_TRUE(log.Contains(pkg.folder.File(L"Language\\English\\Language.ini") +
+                           L" [Setup] LabelSelectLang: '12x' is not a valid integer value"))
+      << vel::testing::ToUtf8(log.Text());
   EXPECT_TRUE(wizard->Showing());
   // The texts read before the failing item are there; the rest of the show
   // (putting them on the controls) was skipped.

@@ -506,6 +506,31 @@ TEST(SetupProgramWithoutVendorLibrary, StopsAtTheSupportFiles) {
   EXPECT_FALSE(Exists(folder + L"Plugin"));
 }
 
+// A name of the package's configuration that leads out of its folder, to a
+// file beside the package: the installer ends by itself before it writes
+// anything, and its log names the key.
+TEST(SetupProgramNameOutsideThePackage, EndsBeforeItWritesAnything) {
+  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh prefix (ctest setup_name_outside_win32)";
+  PackageCopy package;
+  const std::wstring outside = package.folder.Path() + L"..\\evil.ico";
+  ASSERT_TRUE(CopyFileW(package.folder.File(L"AudioPanel.ico").c_str(), outside.c_str(), FALSE));
+  package.SetValue(L"Install", L"InstallIconFileName", L"..\\evil.ico");
+  const vel::testing::CaughtRun run = vel::testing::RunUnderDebugCatch(L"\"" + package.Setup() + L"\"", 60000);
+  DeleteFileW(outside.c_str());
+  std::wstring log;
+  for (const std::wstring& s : run.strings) log += s;
+  EXPECT_EQ(0, run.exitCode) << "124: still running after 60 s\n" << ToUtf8(log);
+  EXPECT_NE(std::wstring::npos, log.find(L"[Install] InstallIconFileName = \"..\\evil.ico\"")) << ToUtf8(log);
+  EXPECT_FALSE(Exists(ProgramFilesFolder() + L"\\evil.ico"));
+  EXPECT_FALSE(Exists(ProgramFilesFolder() + L"\\NRX 47xx Audio"));
+  wchar_t appData[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, appData);
+  EXPECT_FALSE(Exists(std::wstring(appData) + L"\\NRX 47xx Audio"));
+  EXPECT_FALSE(vel::testing::ReadGroupValues(kUsbDeviceIdGroup).exists);
+  EXPECT_FALSE(vel::testing::ReadGroupValues(kHidDeviceIdGroup).exists);
+  EXPECT_FALSE(vel::testing::QueryService(L"Quorlane").exists);
+}
+
 TEST(SetupProgramTwice, SecondInstallationReplacesAndKeepsTheUsersFile) {
   if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh prefix (ctest setup_twice_win32)";
   PackageCopy package;

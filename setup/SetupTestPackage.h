@@ -111,8 +111,9 @@ struct SetupPackage {
         "[Skin]\r\nSkinFolderName=Skin\r\n"
         "[Install]\r\nInstallAppTitle=Test Audio\r\nInstallIconFileName=setup.ico\r\n"
         "InstallFolderName=VelSetupTest\r\nAPPFileName=velpanel\r\nInstallBackgroundFileName=Background.png\r\n"
+        "AppShortcutName=Test Audio\r\n"
         "[Uninstall]\r\nPublisher=NRX Audio Labs\r\nUninstallDisplayName=Test Audio Software\r\n"
-        "UninstallFileName=veluninst\r\n"
+        "UninstallFileName=veluninst\r\nUninstallShortcutName=Uninstall Test Audio\r\n"
         "[MultiLanguageFolderMap]\r\nEnglish=English\r\nDeutsch=Deutsch (DE)\r\n" +
         usbSection + hidSection + extra;
     folder.Write(L"AudioConfig.cfg", text);

@@ -3,6 +3,7 @@
 #include "setup/PackageSteps.h"
 
 #include "support/LogSink.h"
+#include "support/PlainName.h"
 
 namespace vel::setup {
 namespace {
@@ -51,7 +52,7 @@ DWORD InstallSupportFiles(const StepContext& context) {
 DWORD InstallUserManual(const StepContext& context, const std::wstring& language) {
   const installer::AudioConfigInfo& config = *context.config;
   // Without a language the Manual folder itself is the manual.
-  if (!language.empty() && !IsPlainFolderName(language)) {
+  if (!language.empty() && !IsPlainName(language, NameParts::One)) {
     LogText(L"##### no manual for the language \"" + language + L"\" #####\n");
     return 0;
   }

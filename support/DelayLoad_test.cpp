@@ -61,6 +61,21 @@ TEST(DelayLoadFailure, IsLoggedAndShownBeforeTheProgramEnds) {
   }
 }
 
+// The failure's message box runs a loop of its own, where a timer of the
+// program may call the same unbound function again on the reporting thread:
+// the program ends then, with the first failure's code. The box is left open
+// here, so only that second failure can end the probe.
+TEST(DelayLoadFailure, AgainWhileReportingEndsTheProgram) {
+  const ULONGLONG started = GetTickCount64();
+  const CaughtRun run = vel::testing::RunUnderDebugCatch(
+      L"\"" + BinFolder() + L"delayload_probe.exe\" missing-function-again", 20000, false);
+  EXPECT_EQ(static_cast<int>(0xC06D007F), run.exitCode) << "124: still running after 20 s";
+  EXPECT_LT(GetTickCount64() - started, 15000u);
+  EXPECT_EQ((std::vector<std::wstring>{L"***** Cannot find VelNoSuchFunction in VERSION.DLL (error 127) *****\n"}),
+            run.strings)
+      << ToUtf8(Joined(run.strings));
+}
+
 // A copy of the probe with DLLs of the given names planted beside it (a
 // downloads folder), run with `mode`: every load of those names, each of
 // which must have been loaded, came from the system folder.

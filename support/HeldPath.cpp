@@ -1,5 +1,7 @@
 #include "support/HeldPath.h"
 
+#include "support/PlainName.h"
+
 namespace vel {
 
 HeldPath& HeldPath::operator=(HeldPath&& other) noexcept {
@@ -88,9 +90,7 @@ bool FolderLevels(const std::wstring& base, const std::wstring& relative, std::v
       continue;
     }
     if (part.empty()) continue;
-    // Only dots and blanks: Windows reads that as a step up ("..") or as no
-    // step at all.
-    if (part.find_first_not_of(L". ") == std::wstring::npos) return false;
+    if (!IsPlainName(part, NameParts::One)) return false;
     path += (path.empty() || path.back() == L'\\' ? L"" : L"\\") + part;
     levels->push_back(path);
     part.clear();

@@ -68,8 +68,8 @@ HoldResult HoldFileWithOneName(const std::wstring& path, HeldPath* held, DWORD a
 
 // The folders from `base` down to `base` + `relative`: `base` itself, then
 // one per part of `relative` (parts separated by backslashes or slashes,
-// empty parts skipped). False when a part is made only of dots and blanks:
-// the path would not lead below `base`.
+// empty parts skipped). False when a part is not a plain one-part name
+// (IsPlainName): the path would not lead below `base`.
 bool FolderLevels(const std::wstring& base, const std::wstring& relative, std::vector<std::wstring>* levels);
 
 // Holds each of `levels` (HoldPlainFolder) from the first on, each only once

@@ -18,7 +18,7 @@ int HexDigit(wchar_t c) {
   return -1;
 }
 
-int ParseStrictInt(const std::wstring& text, bool dollarAndXPrefixes) {
+StrictNumber ParseStrictInt(const std::wstring& text, bool dollarAndXPrefixes, int& out) {
   size_t i = 0;
   const size_t n = text.size();
   while (i < n && text[i] == L' ') ++i;
@@ -27,39 +27,54 @@ int ParseStrictInt(const std::wstring& text, bool dollarAndXPrefixes) {
     negative = text[i] == L'-';
     ++i;
   }
-  if (i >= n) RaiseNotInteger(text);
+  if (i >= n) return StrictNumber::NotANumber;
   size_t hexStart = 0;
   if (i + 1 < n && text[i] == L'0' && (text[i + 1] == L'x' || text[i + 1] == L'X')) hexStart = i + 2;
   else if (dollarAndXPrefixes && (text[i] == L'$' || text[i] == L'x' || text[i] == L'X')) hexStart = i + 1;
+  // Every character is looked at: a number too long for 32 bits is out of
+  // range only when it is a number at all.
+  bool tooLong = false;
   if (hexStart) {
     i = hexStart;
-    if (i >= n) RaiseNotInteger(text);
+    if (i >= n) return StrictNumber::NotANumber;
     uint32_t value = 0;
     for (; i < n; ++i) {
       int d = HexDigit(text[i]);
-      if (d < 0 || value > 0x0FFFFFFFu) RaiseNotInteger(text);
+      if (d < 0) return StrictNumber::NotANumber;
+      if (value > 0x0FFFFFFFu) tooLong = true;
       value = (value << 4) | (uint32_t)d;
     }
+    if (tooLong) return StrictNumber::OutOfRange;
     uint32_t result = negative ? 0u - value : value;
-    return (int)result;
+    out = (int)result;
+    return StrictNumber::Number;
   }
   int64_t value = 0;
   for (; i < n; ++i) {
     wchar_t c = text[i];
-    if (c < L'0' || c > L'9') RaiseNotInteger(text);
-    value = value * 10 + (c - L'0');
-    if (value > (int64_t)INT_MAX + 1) RaiseNotInteger(text);
+    if (c < L'0' || c > L'9') return StrictNumber::NotANumber;
+    if (!tooLong) value = value * 10 + (c - L'0');
+    if (value > (int64_t)INT_MAX + 1) tooLong = true;
   }
   if (negative) value = -value;
-  if (value > INT_MAX || value < INT_MIN) RaiseNotInteger(text);
-  return (int)value;
+  if (tooLong || value > INT_MAX || value < INT_MIN) return StrictNumber::OutOfRange;
+  out = (int)value;
+  return StrictNumber::Number;
+}
+
+int StrictOrRaise(const std::wstring& text, bool dollarAndXPrefixes) {
+  int value = 0;
+  if (ParseStrictInt(text, dollarAndXPrefixes, value) != StrictNumber::Number) RaiseNotInteger(text);
+  return value;
 }
 
 } // namespace
 
-int StrToInt(const std::wstring& text) { return ParseStrictInt(text, false); }
+int StrToInt(const std::wstring& text) { return StrictOrRaise(text, false); }
 
-int StrToIntAnyHexPrefix(const std::wstring& text) { return ParseStrictInt(text, true); }
+StrictNumber TryStrToInt(const std::wstring& text, int& value) { return ParseStrictInt(text, false, value); }
+
+int StrToIntAnyHexPrefix(const std::wstring& text) { return StrictOrRaise(text, true); }
 
 int StrToIntLenient(const std::wstring& text) {
   size_t i = 0;

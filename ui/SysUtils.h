@@ -31,6 +31,15 @@ class EInvalidGraphic : public vel::PlatformError {
 // (0xFFFFFFFF is -1). Anything else raises EConvertError.
 int StrToInt(const std::wstring& text);
 
+// What the strict conversion makes of a text, without raising.
+enum class StrictNumber {
+  Number,      // `value` holds it
+  NotANumber,  // not of the form above
+  OutOfRange,  // of the form, but beyond what 32 bits hold
+};
+// StrToInt's conversion: the value when it is a number within its range.
+StrictNumber TryStrToInt(const std::wstring& text, int& value);
+
 // The same strict conversion where hexadecimal digits may also follow "$",
 // "x" or "X" ("$FF", "xFF" and "0xFF" are 255), as the installer reads the
 // numbers of its language texts.

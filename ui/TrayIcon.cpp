@@ -198,15 +198,17 @@ void TCTrayIcon::Notify(DWORD action) {
       vel::LogFormat(L"TCTrayIcon: no thread for the shell (%lu); it is told directly\n", GetLastError());
     }
   }
-  HICON icon = icons_ ? icons_->GetIcon(iconIndex_) : nullptr;
-  if (!icon && Application && Application->Icon->Handle()) icon = Application->Icon->Handle();
-  // The shell is told later, on the notifier's thread: it gets a copy, which
-  // the job owns.
-  if (icon && action != NIM_DELETE) {
-    if (HICON copy = CopyIcon(icon)) {
+  // A removal needs no icon, and the image list may be gone by then (nothing
+  // tells the component): only an add or a modify looks the icon up. The
+  // shell is told later, on the notifier's thread: it gets a copy, which the
+  // job owns.
+  if (action != NIM_DELETE) {
+    HICON icon = icons_ ? icons_->GetIcon(iconIndex_) : nullptr;
+    if (!icon && Application && Application->Icon->Handle()) icon = Application->Icon->Handle();
+    if (HICON copy = icon ? CopyIcon(icon) : nullptr) {
       data.hIcon = copy;
       data.uFlags |= NIF_ICON;
-    } else {
+    } else if (icon) {
       vel::LogFormat(L"TCTrayIcon: the icon could not be copied (%lu); the shell is told without it\n", GetLastError());
     }
   }

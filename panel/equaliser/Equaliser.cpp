@@ -3,6 +3,7 @@
 #include "device/HidDevice.h"
 #include "device/HidRecordWrites.h"
 #include "panel/equaliser/EqualiserGain.h"
+#include "panel/profiles/ProfileFile.h"
 #include "support/DeviceApi.h"
 #include "support/IniValues.h"
 #include "support/LogSink.h"
@@ -156,19 +157,18 @@ bool Equaliser::ResetFromDefaultProfile() {
     SetEQOn(m_.eqEnable);
     return true;
   }
-  const std::wstring value = ReadIniString(path, L"EQ", (L"S" + std::to_wstring(n)).c_str());
-  int rc = 1;
+  const std::wstring key = L"S" + std::to_wstring(n);
+  const std::wstring value = ReadIniString(path, L"EQ", key.c_str());
+  // The value is taken by the rule a profile read takes it by.
+  const ProfileKey* rule = FindProfileKey(L"EQ", key.c_str());
+  std::vector<std::wstring> fields;
+  int first = 0;
   std::wstring why;
-  try {
-    rc = ApplyEQPresetFields(SplitFields(value), n - 1, n - 1);
-  } catch (const EConvertError& e) {
-    why = e.Message();
-  }
-  if (rc != 0) {
-    LogFormat(L"%s: [EQ] S%d \"%s\" not usable (%s); built-in equaliser defaults used\n", path.c_str(), n,
-              value.c_str(), why.empty() ? L"see above" : why.c_str());
+  if (!rule || !CheckProfileValue(*rule, value, fields, first, why)) {
+    LogProfileValue(path + L": ", L"EQ", key.c_str(), value, L"not usable (" + why + L"); built-in equaliser defaults used");
     return false;
   }
+  ApplyEQPresetFields(fields, n - 1, n - 1);
   SetEQOn(m_.eqEnable);
   return true;
 }

@@ -372,6 +372,24 @@ TEST_F(EqualiserResetTest, MissingOrMalformedDefaultProfileFallsBackToTheBuiltIn
   }
 }
 
+// The reset takes the default profile's value by the rule a profile read
+// has: an EQ-EN other than 0 or 1 (which would write the EQ-on bit off while
+// the bypass bit says on) is logged, EQ-EN keeps its setting and the preset
+// takes the built-in record as for any value that is not usable.
+TEST_F(EqualiserResetTest, AnEqEnableOtherThanZeroOrOneIsNotTaken) {
+  defaultIni_ = 1;
+  eqEnable_ = 1;
+  WriteDefaultProfile("[EQ]\r\nS1=0x400,0x400,0x400,0x400,0x400,7\r\n");
+  testing::LogCapture log;
+  EXPECT_EQ(eq_.ResetEQ(), 0);
+  EXPECT_EQ(eqEnable_, 1);
+  EXPECT_TRUE(log.Contains(L"[EQ] S1 \"0x400,0x400,0x400,0x400,0x400,7\" not usable (7 is outside 0..1)"))
+      << testing::ToUtf8(log.Text());
+  EXPECT_EQ(SlotGain(0, 0), 1024);
+  EXPECT_EQ(device_.Register(0x100) & 0x04, 0x04);  // EQ on
+  EXPECT_EQ(device_.Register(0x129) & 0x80, 0x00);  // and not bypassed
+}
+
 // A reset while the device is not ready switches Sync off before anything is
 // written (default-profile path only).
 TEST_F(EqualiserResetTest, NotReadySwitchesSyncOffFirst) {

@@ -32,8 +32,13 @@ class FormMicrophoneControls : public MicrophoneControls {
     }
   }
   void ShowToggle(int tag, int state) override {
+    // The switch takes the picture of its state on any page, but is shown
+    // only on the microphone page: elsewhere it stays as the page has it.
+    TImage* image = form_.FindImageByTag(tag);
+    const bool visible = image && image->Visible;
     int opposite = state ? 0 : 1;  // the switch flips its copy and shows the result
     form_.ToggleImageButton(tag, &opposite);
+    if (image && form_.m_iCurrentPage != kPageMic) image->Visible = visible;
   }
   void SetMeterWidth(int width) override {
     TImage* bar = form_.Image(L"MicProgressImage");

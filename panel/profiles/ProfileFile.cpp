@@ -23,6 +23,13 @@ constexpr int kColourMax = 0xFFFFFF;
 
 std::wstring Id(const wchar_t* section, const wchar_t* key) { return std::wstring(section) + L"/" + key; }
 
+// Another program has the file open without sharing reads, or a range of it
+// locked: a hold that ends by itself.
+bool HeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+// How long a read waits between two tries of a held file.
+constexpr DWORD kHeldRetryMs = 50;
+
 // The system's profile cache holds files it has read or written; this writes
 // the cached copy out and forgets it.
 void ReleaseCachedProfile(const std::wstring& path) { WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str()); }
@@ -57,6 +64,18 @@ const std::vector<ProfileKey>& ProfileKeys() {
     return k;
   }();
   return keys;
+}
+
+const ProfileKey* FindProfileKey(const wchar_t* section, const wchar_t* key) {
+  for (const ProfileKey& k : ProfileKeys())
+    if (std::wcscmp(k.section, section) == 0 && std::wcscmp(k.key, key) == 0) return &k;
+  return nullptr;
+}
+
+void LogProfileValue(const std::wstring& where, const wchar_t* section, const wchar_t* key, const std::wstring& value,
+                     const std::wstring& what) {
+  const std::wstring quoted = value.size() > kLoggedValueChars ? value.substr(0, kLoggedValueChars) + L"..." : value;
+  vel::LogText(where + L"[" + section + L"] " + key + L" \"" + quoted + L"\" " + what + L"\n");
 }
 
 std::wstring FormatEqPresetValue(const uint16_t gains[5], int eqEnable) {
@@ -108,7 +127,7 @@ bool CheckProfileValue(const ProfileKey& key, const std::wstring& value, std::ve
   return true;
 }
 
-ProfileCheck ProfileCheck::Of(const std::string& path, const wchar_t* section, bool log) {
+ProfileCheck ProfileCheck::Of(const std::string& path, const wchar_t* section, bool log, DWORD heldWaitMs) {
   ProfileCheck check;
   const std::wstring widePath = FromSystemCodePage(path);
   check.found_ = CheckFileExists(path) == 1;
@@ -116,7 +135,20 @@ ProfileCheck ProfileCheck::Of(const std::string& path, const wchar_t* section, b
     if (log) vel::LogFormat(L"profile %s: not found\n", widePath.c_str());
     return check;
   }
-  const IniFile ini(path);  // read once for all of its keys
+  IniFile ini(path);  // read once for all of its keys
+  if (heldWaitMs > 0 && HeldByAnother(ini.ReadError())) {
+    // Not one of the programs' fixed waits (no "pause" line): it lasts only
+    // while another program holds the file.
+    if (log) {
+      vel::LogFormatN(512, L"profile %s: held by another program (error %lu), tried again for up to %lu ms\n",
+                      widePath.c_str(), ini.ReadError(), heldWaitMs);
+    }
+    const DWORD start = GetTickCount();
+    do {
+      Sleep(kHeldRetryMs);
+      ini = IniFile(path);
+    } while (HeldByAnother(ini.ReadError()) && GetTickCount() - start < heldWaitMs);
+  }
   if (ini.ReadError() != 0) {
     check.readError_ = ini.ReadError();
     if (log) vel::LogFormat(L"profile %s: not read (error %lu)\n", widePath.c_str(), check.readError_);
@@ -135,10 +167,7 @@ ProfileCheck ProfileCheck::Of(const std::string& path, const wchar_t* section, b
     }
     if (!value[0]) why = L"missing or empty";
     check.rejected_.push_back(L"[" + std::wstring(key.section) + L"] " + key.key);
-    if (log) {
-      vel::LogFormat(L"profile %s: [%s] %s \"%s\" not applied: %s\n", widePath.c_str(), key.section, key.key,
-                     value, why.c_str());
-    }
+    if (log) LogProfileValue(L"profile " + widePath + L": ", key.section, key.key, value, L"not applied: " + why);
   }
   return check;
 }

@@ -87,8 +87,12 @@ class ProfileCheck {
   // section when `section` is given); each rejected key is logged with the
   // file, its value and the reason unless `log` is false. The LED page takes
   // its keys of the profile just read with Of(m_strProfileFile, L"LED",
-  // false): the read has logged them already.
-  static ProfileCheck Of(const std::string& path, const wchar_t* section = nullptr, bool log = true);
+  // false): the read has logged them already. With `heldWaitMs`, a file that
+  // another program holds without sharing reads or keeps locked (a scan, a
+  // backup, a sync client) is tried again until it is free, for at most that
+  // long, before it counts as not read.
+  static ProfileCheck Of(const std::string& path, const wchar_t* section = nullptr, bool log = true,
+                         DWORD heldWaitMs = 0);
 
   bool FileFound() const { return found_; }
   // The system's error when the file was found but could not be opened or
@@ -117,6 +121,17 @@ class ProfileCheck {
   std::vector<std::wstring> rejected_;
   std::map<std::wstring, Accepted> accepted_;  // "Section/Key"
 };
+
+// The rule of [section] key; null for a key the format does not have.
+const ProfileKey* FindProfileKey(const wchar_t* section, const wchar_t* key);
+
+// Logs a line about one value of a profile:
+//   <where>[<section>] <key> "<value>" <what>
+// The value is quoted cut to kLoggedValueChars characters (a cut one ends in
+// "..."); the rest of the line, with the reason it gives, is kept whole.
+constexpr size_t kLoggedValueChars = 64;
+void LogProfileValue(const std::wstring& where, const wchar_t* section, const wchar_t* key, const std::wstring& value,
+                     const std::wstring& what);
 
 // Checks one value against its key's rule: true and the fields when it is
 // accepted (a number: the value; a preset: its first six fields; a place:

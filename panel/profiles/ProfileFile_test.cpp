@@ -51,6 +51,13 @@ TEST(ProfileFormat, EachValueIsCheckedAgainstItsKeysRule) {
       {L"EQ", L"S4", L"0x400,0x400,zz,0x400,0x400,1", false, L"'zz' is not a number"},
       {L"3D", L"LeftAlpha", L"15", true, L""},
       {L"3D", L"LeftAlpha", L"16", false, L"outside 0..15"},
+      // Numbers that 32 bits cannot hold are out of range, not malformed.
+      {L"3D", L"LeftAlpha", L"4294967297", false, L"4294967297 is out of range"},
+      {L"3D", L"LeftAlpha", L"-4294967297", false, L"-4294967297 is out of range"},
+      {L"LED", L"LEDColor1RGB", L"0xFFFFFFFFFFFF", false, L"0xFFFFFFFFFFFF is out of range"},
+      {L"Virtual7ch1", L"C", L"312,99999999999", false, L"99999999999 is out of range"},
+      {L"3D", L"LeftAlpha", L"99999999999x", false, L"'99999999999x' is not a number"},
+      {L"3D", L"LeftAlpha", L"0xFFFFFFFFFFFFz", false, L"'0xFFFFFFFFFFFFz' is not a number"},
       {L"3D", L"3DEN", L"1", true, L""},
       {L"3D", L"3DEN", L"0x1", true, L""},
       {L"3D", L"FBM", L"2", false, L"outside 0..1"},
@@ -100,6 +107,21 @@ TEST(ProfileFormat, EachValueIsCheckedAgainstItsKeysRule) {
   EXPECT_EQ(number, 16);
   ASSERT_TRUE(CheckProfileValue(KeyOf(L"EQ", L"S2"), L"1,2,3,4,5,0,9", fields, number, why));
   EXPECT_EQ(fields, (std::vector<std::wstring>{L"1", L"2", L"3", L"4", L"5", L"0"}));
+}
+
+// The log line of a rejected value keeps its reason whole however long the
+// value and the path: the value is cut instead.
+TEST(ProfileFormat, ARejectedValuesLineKeepsItsReasonWhole) {
+  testing::TempFolder tmp;
+  const std::wstring name = std::wstring(100, L'p') + L".ini";
+  const std::string tail(200, '9');
+  tmp.Write(name, "[EQ]\r\nS1=0x400,0x400,0x400,0x400,0x400,7," + tail + "\r\n");
+  testing::LogCapture log;
+  ProfileCheck::Of(ToSystemCodePage(tmp.File(name)), L"EQ");
+  const std::string text = testing::ToUtf8(log.Text());
+  EXPECT_TRUE(log.Contains(L"[EQ] S1 \"0x400,0x400,0x400,0x400,0x400,7,99")) << text;
+  EXPECT_TRUE(log.Contains(L"\" not applied: 7 is outside 0..1\n")) << text;
+  EXPECT_EQ(text.find(tail), std::string::npos) << text;
 }
 
 class ProfileSaveTest : public ::testing::Test {

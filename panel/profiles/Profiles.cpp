@@ -139,8 +139,8 @@ void Profiles::ApplyLEDOn(const ProfileCheck& check) {
   a_.QueryOrClearGpio(m_.ledOn);
 }
 
-int Profiles::ReadProfile(const std::string& path, std::vector<std::wstring>* rejected) {
-  const ProfileCheck check = ProfileCheck::Of(path);
+int Profiles::ReadProfile(const std::string& path, std::vector<std::wstring>* rejected, DWORD heldWaitMs) {
+  const ProfileCheck check = ProfileCheck::Of(path, nullptr, true, heldWaitMs);
   if (rejected) *rejected = check.Rejected();
   if (!check.FileFound()) return kProfileNotFound;
   if (check.ReadError() != 0) return kProfileNotRead;  // nothing of it is applied
@@ -198,7 +198,7 @@ int Profiles::LoadLastProfile(const wchar_t* folder) {
   const std::string dir = ProfileFolderPath(L"APPDATA", folder);
   const std::string path = dir + "\\LastProfile.ini";
   if (dir.empty() || !CheckFileExists(path)) return 1;
-  const int rc = ReadProfile(path);
+  const int rc = ReadProfile(path, nullptr, kLastProfileHeldWaitMs);
   if (rc == kProfileNotRead) return 3;  // kept as it is, like one that cannot be moved aside
   if (rc != kProfileKeysRejected) return 0;
   return MoveProfileAside(path, ".rejected") ? 2 : 3;

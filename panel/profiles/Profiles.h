@@ -98,6 +98,10 @@ class ProfileActions {
   virtual void ShowMessage(const std::wstring& text, const std::wstring& caption, UINT flags) = 0;
 };
 
+// How long the start waits for a last profile that another program holds
+// (a scan, a backup or a sync client at log-on) before it counts as not read.
+constexpr DWORD kLastProfileHeldWaitMs = 1000;
+
 // Results of ReadProfile. A profile that is there but cannot be opened or
 // read is not read: nothing of it is applied.
 enum ProfileReadResult { kProfileRead = 0, kProfileNotFound = 1, kProfileKeysRejected = 2, kProfileNotRead = 3 };
@@ -132,7 +136,9 @@ class Profiles {
   // the current one last. 0 saved; else the code of SaveProfileEntries.
   int WriteProfile(const std::string& path);
   // Applies a profile; `rejected` (when given) receives the keys not applied.
-  int ReadProfile(const std::string& path, std::vector<std::wstring>* rejected = nullptr);
+  // With `heldWaitMs`, a file held by another program is waited for that long
+  // at most (ProfileCheck::Of).
+  int ReadProfile(const std::string& path, std::vector<std::wstring>* rejected = nullptr, DWORD heldWaitMs = 0);
   // %APPDATA%\<folder>\LastProfile.ini, its folder created. 0 saved; 1 no
   // folder; else the code of SaveProfileEntries (all logged).
   int SaveLastProfile(const wchar_t* folder);
@@ -141,8 +147,9 @@ class Profiles {
   // not applied (the rest was) is moved aside whole as
   // LastProfile.ini.rejected, replacing an older one, so that the exit writes
   // the session's profile: 2. 3 when it could not be moved, or when it is
-  // there but could not be read (access denied, held by another program):
-  // nothing of it is applied then, it is kept and must not be written over.
+  // there but could not be read (access denied, held by another program for
+  // longer than kLastProfileHeldWaitMs): nothing of it is applied then, it is
+  // kept and must not be written over.
   int LoadLastProfile(const wchar_t* folder);
   int LoadDefaultProfile(const wchar_t* folder);
   // The Save and Load buttons.

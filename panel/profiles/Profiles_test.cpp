@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/DeviceRecordPacking.h"
@@ -458,6 +459,49 @@ TEST_F(ProfilesTest, AnUnreadableLastProfileIsKeptAndNotWrittenOver) {
   f->m_iCurrentEffect = 3;
   FreeForm();
   EXPECT_EQ(testing::ReadFileBytes(folder + L"LastProfile.ini"), text);
+}
+
+// Another program (a scan, a backup, a sync client at log-on) that holds the
+// last profile without sharing reads for a moment after the start begins is
+// waited for: the profile is read as usual and the exit writes this run's
+// settings. One held longer than the wait is not read and not written over.
+TEST_F(ProfilesTest, ALastProfileHeldForAMomentIsWaitedFor) {
+  const std::wstring folder = tmp_.Path() + L"AppData\\VelProfileTest\\";
+  const struct {
+    DWORD heldMs;  // after the load begins
+    bool read;
+  } cases[] = {{200, true}, {2000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heldMs);
+    const std::string text = GoodProfile();
+    tmp_.Write(L"AppData\\VelProfileTest\\LastProfile.ini", text);
+    HANDLE held = HoldWithoutSharingReads(folder + L"LastProfile.ini");
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release;
+    const MainFormJournal fixtures = SetMainFormJournal([&](const std::wstring& call) {
+      if (call.rfind(L"LoadLastProfile(", 0) == 0 && !release.joinable())
+        release = std::thread([&] {
+          Sleep(c.heldMs);
+          CloseHandle(held);
+        });
+    });
+    testing::LogCapture log;
+    TAudioMainForm* f = NewForm();
+    SetMainFormJournal(fixtures);
+    ASSERT_TRUE(release.joinable()) << "no last profile load";
+    EXPECT_EQ(f->m_iCurrentEffect == 4, c.read) << testing::ToUtf8(log.Text());
+    EXPECT_EQ(log.Contains(L"LastProfile.ini: not read"), !c.read) << testing::ToUtf8(log.Text());
+    release.join();
+    f->m_iCurrentEffect = 3;
+    FreeForm();
+    if (c.read) {
+      wchar_t effect[8] = {};
+      GetPrivateProfileStringW(L"Effect", L"CurrentEffect", L"", effect, 8, (folder + L"LastProfile.ini").c_str());
+      EXPECT_STREQ(effect, L"3");
+    } else {
+      EXPECT_EQ(testing::ReadFileBytes(folder + L"LastProfile.ini"), text);
+    }
+  }
 }
 
 class ProfileDialogTest : public ProfilesTest {

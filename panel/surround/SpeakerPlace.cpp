@@ -19,14 +19,18 @@ std::wstring Hex(int v) {
 
 bool FieldNumberWithin(const std::wstring& field, int lo, int hi, bool hexRange, int& value, std::wstring& why) {
   int v = 0;
-  try {
-    v = StrToInt(field);
-  } catch (const EConvertError&) {
+  const StrictNumber number = TryStrToInt(field, v);
+  if (number == StrictNumber::NotANumber) {
     why = L"'" + field + L"' is not a number";
     return false;
   }
+  const std::wstring range = hexRange ? Hex(lo) + L".." + Hex(hi) : std::to_wstring(lo) + L".." + std::to_wstring(hi);
+  if (number == StrictNumber::OutOfRange) {
+    why = field + L" is out of range (outside " + range + L")";
+    return false;
+  }
   if (v < lo || v > hi) {
-    why = field + L" is outside " + (hexRange ? Hex(lo) + L".." + Hex(hi) : std::to_wstring(lo) + L".." + std::to_wstring(hi));
+    why = field + L" is outside " + range;
     return false;
   }
   value = v;

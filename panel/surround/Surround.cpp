@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "panel/profiles/ProfileFile.h"
 #include "panel/surround/SpeakerPlace.h"
 #include "support/LogSink.h"
 #include "support/UserFolder.h"
@@ -142,8 +143,8 @@ bool Surround::DefaultProfileLayout(POINT (&layout)[kSpeakerCount]) {
     if (place) {
       layout[i] = *place;
     } else {
-      LogFormat(L"%s: [Virtual7ch1] %s \"%s\" not usable (%s); built-in speaker layout used\n", path.c_str(),
-                kSpeakerKeys[i], value.c_str(), why.c_str());
+      LogProfileValue(path + L": ", L"Virtual7ch1", kSpeakerKeys[i], value,
+                      L"not usable (" + why + L"); built-in speaker layout used");
       return false;
     }
   }

@@ -55,9 +55,18 @@ void FunctionName(const DelayLoadInfo& info, wchar_t (&out)[kNameLength]) {
 }
 
 [[noreturn]] void EndForFailedBinding(const DelayLoadInfo& info, bool dllFailed, DWORD error) noexcept {
-  // One report: a second thread that fails meanwhile waits for the end.
-  static LONG reporting = 0;
-  if (InterlockedExchange(&reporting, 1) != 0) Sleep(INFINITE);
+  // One report: a second thread that fails meanwhile waits for the end. The
+  // reporting thread itself may fail again inside the message box, whose own
+  // loop runs the program's timers and window procedures: waiting there
+  // would keep the program from ever ending, so it ends at once, with the
+  // code of the failure it reports.
+  static LONG reportingThread = 0;
+  static DWORD reportedFailure = 0;  // written and read by the reporting thread only
+  const LONG self = static_cast<LONG>(GetCurrentThreadId());
+  const LONG reporter = InterlockedCompareExchange(&reportingThread, self, 0);
+  if (reporter == self) EndProgram(reportedFailure);
+  if (reporter != 0) Sleep(INFINITE);
+  reportedFailure = dllFailed ? ERROR_MOD_NOT_FOUND : ERROR_PROC_NOT_FOUND;
   wchar_t dll[kNameLength], function[kNameLength];
   WidenName(info.szDll, dll);
   FunctionName(info, function);
@@ -81,7 +90,7 @@ void FunctionName(const DelayLoadInfo& info, wchar_t (&out)[kNameLength]) {
   } catch (...) {
     // The program ends all the same.
   }
-  EndProgram(dllFailed ? ERROR_MOD_NOT_FOUND : ERROR_PROC_NOT_FOUND);
+  EndProgram(reportedFailure);
 }
 
 FARPROC WINAPI LoadFromTheSystemFolder(unsigned notify, PDelayLoadInfo info) {

@@ -3,6 +3,8 @@
 //   bind              calls one function of each DLL that the programs bind
 //                     on first use, but version.dll (see the test)
 //   missing-function  calls a function that version.dll does not export
+//   missing-function-again  the same, with a timer that calls it again from
+//                     inside the failure's message box
 //   missing-dll       calls a function of a DLL that the system folder lacks
 //   dsound            takes DirectSound's class factory through the real
 //                     device table, before anything else has bound dsound.dll
@@ -30,6 +32,9 @@ constexpr CLSID kClsidDirectSound = {0x47D4D946, 0x62E8, 0x11CF, {0x93, 0xBC, 0x
 
 BOOL CALLBACK NextCaptureDevice(LPGUID, LPCWSTR, LPCWSTR, LPVOID) { return TRUE; }
 
+// Runs inside the message box's own loop, on the thread that reports.
+void CALLBACK CallMissingFunctionAgain(HWND, UINT, UINT_PTR, DWORD) { VelNoSuchFunction(); }
+
 int Run(const wchar_t* mode) {
   if (std::wcscmp(mode, L"bind") == 0) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
@@ -51,6 +56,11 @@ int Run(const wchar_t* mode) {
     return 0;
   }
   if (std::wcscmp(mode, L"missing-function") == 0) {
+    VelNoSuchFunction();
+    return 1;
+  }
+  if (std::wcscmp(mode, L"missing-function-again") == 0) {
+    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, CallMissingFunctionAgain);
     VelNoSuchFunction();
     return 1;
   }

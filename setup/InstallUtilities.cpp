@@ -152,10 +152,34 @@ void CopyTreeFile(const std::wstring& source, const std::wstring& target, DWORD 
   if (sourceAttributes & kSpecialAttributes) SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Holds the tree's root and the levels above it from `base` down (only the
+// root without a base) for as long as the tree is copied; false, logged,
+// when one of them is a link or leads out of `base`, and silently when one is
+// missing or not a folder (as a source that cannot be listed).
+bool HoldTreeRoot(const std::wstring& source, const std::wstring& base, std::vector<HeldPath>* held) {
+  std::vector<std::wstring> levels;
+  if (base.empty()) {
+    levels.assign(1, source);
+  } else if (source.compare(0, base.size(), base) != 0 || !FolderLevels(base, source.substr(base.size()), &levels)) {
+    LogText(L"##### Folder not copied = " + source + L" (not below " + base + L")\n");
+    return false;
+  }
+  std::vector<std::wstring> native;
+  for (const std::wstring& level : levels) native.push_back(ForWindows(level));
+  size_t stopped = 0;
+  const HoldResult hold = HoldFolderLevels(native, false, held, &stopped);
+  if (hold == HoldResult::Link) {
+    LogText(L"##### Link folder not copied = " + source + L"\n");
+    if (stopped + 1 < levels.size()) LogText(L"##### Link = " + levels[stopped] + L"\n");
+  }
+  return hold == HoldResult::Held;
+}
+
 // CopyFolderTree's steps. `sourceHeld`: the caller holds the source folder
 // and has checked it (a sub-folder held by its parent's pass); otherwise it
-// is held and checked here, for as long as it is listed and copied.
-int CopyTree(const std::wstring& source, const std::wstring& target, bool sourceHeld) {
+// and the levels above it from `base` are held and checked here, for as long
+// as it is listed and copied.
+int CopyTree(const std::wstring& source, const std::wstring& target, const std::wstring& base, bool sourceHeld) {
   std::wstring sourceLast, targetLast;
   if (!LastComponent(source, &sourceLast) || !LastComponent(target, &targetLast)) return 0;
 
@@ -167,15 +191,8 @@ int CopyTree(const std::wstring& source, const std::wstring& target, bool source
   // A folder that was there may hold files to be replaced.
   const std::set<std::wstring> special = created ? std::set<std::wstring>() : SpecialFiles(work);
 
-  HeldPath held;
-  if (!sourceHeld) {
-    const HoldResult hold = HoldPlainFolder(ForWindows(source), &held);
-    if (hold == HoldResult::Link) {
-      LogText(L"##### Link folder not copied = " + source + L"\n");
-      return 1;
-    }
-    if (hold != HoldResult::Held) return 1;  // as a folder that cannot be listed
-  }
+  std::vector<HeldPath> held;
+  if (!sourceHeld && !HoldTreeRoot(source, base, &held)) return 1;  // as a folder that cannot be listed
 
   WIN32_FIND_DATAW entry;
   HANDLE listing = FindFirstFileW(ForWindows(Join(source, L"*")).c_str(), &entry);
@@ -183,7 +200,9 @@ int CopyTree(const std::wstring& source, const std::wstring& target, bool source
   do {
     std::wstring name = entry.cFileName;
     if (name == L"." || name == L"..") continue;
-    const bool link = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    // The listing gives the reparse tag (where the platform has one); a
+    // reparse point it does not show as a link is checked again when held.
+    const bool link = CountsAsLink(entry.dwFileAttributes, entry.dwReserved0, INVALID_FILE_ATTRIBUTES);
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       // A link folder (junction, symbolic link) may lead anywhere, also back
       // up the tree: it is not copied. A plain one is held from here until
@@ -201,7 +220,7 @@ int CopyTree(const std::wstring& source, const std::wstring& target, bool source
       // A new folder has normal attributes already.
       if (!created) SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
       LogCreateDirectory(folder, created);
-      CopyTree(from, folder, hold == HoldResult::Held);
+      CopyTree(from, folder, std::wstring(), hold == HoldResult::Held);
     } else if (link) {
       LogText(L"##### Link file not copied = " + Join(source, name) + L"\n");
     } else {
@@ -297,8 +316,8 @@ BOOL CopyOneFile(const std::wstring& source, const std::wstring& target) {
   return CopyHeldFile(held, target) ? TRUE : FALSE;
 }
 
-int CopyFolderTree(const std::wstring& source, const std::wstring& target) {
-  return CopyTree(source, target, false);
+int CopyFolderTree(const std::wstring& source, const std::wstring& target, const std::wstring& base) {
+  return CopyTree(source, target, base, false);
 }
 
 void CreateProgramsShortcut(const std::wstring& folder, const std::wstring& target, const std::wstring& name) {

@@ -261,14 +261,19 @@ TEST_F(CopyFolderTreeTest, UnlistableSourceLeavesOnlyTheTargetFolder) {
   EXPECT_TRUE(IsFolder(temp.File(L"Prog\\Missing")));
 }
 
+// Whether the platform shows the path as a reparse point, as it shows the
+// build's link fixtures (setup/CMakeLists.txt) to folders.
+bool ShowsReparsePoint(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 // A link folder (here one that leads back up the tree) is copied as nothing
 // and logged; without that the copy would go round the loop until the paths
 // give out.
 TEST(CopyFolderTree, LinkFolderIsNotFollowed) {
   const std::wstring skin = testing::BinFolder() + L"..\\testdata\\links\\Setup\\Skin\\";
-  const DWORD link = GetFileAttributesW((skin + L"Res\\Loop").c_str());
-  ASSERT_NE(INVALID_FILE_ATTRIBUTES, link);
-  ASSERT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT);
+  ASSERT_TRUE(ShowsReparsePoint(skin + L"Res\\Loop"));
   TempFolder temp;
   LogCapture log;
   ASSERT_EQ(CopyFolderTree(skin, temp.Path()), 1);
@@ -283,9 +288,7 @@ TEST(CopyFolderTree, LinkFolderIsNotFollowed) {
 // into a folder that everyone can.
 TEST(CopyFolderTree, LinkedRootIsNotFollowed) {
   const std::wstring setup = testing::BinFolder() + L"..\\testdata\\links\\Setup\\";
-  const DWORD link = GetFileAttributesW((setup + L"SkinLink").c_str());
-  ASSERT_NE(INVALID_FILE_ATTRIBUTES, link);
-  ASSERT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT);
+  ASSERT_TRUE(ShowsReparsePoint(setup + L"SkinLink"));
   TempFolder temp;
   LogCapture log;
   ASSERT_EQ(CopyFolderTree(setup + L"SkinLink\\", temp.Path()), 1);
@@ -294,6 +297,31 @@ TEST(CopyFolderTree, LinkedRootIsNotFollowed) {
   EXPECT_FALSE(Exists(temp.File(L"SkinLink\\Main.png")));
   EXPECT_FALSE(Exists(temp.File(L"SkinLink\\Res")));
   EXPECT_TRUE(log.Contains(L"##### Link folder not copied = " + setup + L"SkinLink\\\n")) << testing::ToUtf8(log.Text());
+}
+
+// With the setup folder as its base, each level from it down to the root is
+// held and checked: the language's manual below a Manual folder that is a
+// link is not copied, a tree on plain levels is, and a source that does not
+// lie below the base is not.
+TEST(CopyFolderTree, LinkAboveTheRootIsNotFollowed) {
+  const std::wstring setup = testing::BinFolder() + L"..\\testdata\\links\\Setup\\";
+  ASSERT_TRUE(ShowsReparsePoint(setup + L"Manual"));
+  TempFolder temp;
+  LogCapture log;
+  ASSERT_TRUE(CreateDirectoryW(temp.File(L"Manual").c_str(), nullptr));
+  ASSERT_EQ(CopyFolderTree(setup + L"Manual\\English\\", temp.File(L"Manual\\"), setup), 1);
+  EXPECT_FALSE(Exists(temp.File(L"Manual\\English\\Guide.txt")));
+  EXPECT_TRUE(log.Contains(L"##### Link folder not copied = " + setup + L"Manual\\English\\\n")) << testing::ToUtf8(log.Text());
+  EXPECT_TRUE(log.Contains(L"##### Link = " + setup + L"Manual\n")) << testing::ToUtf8(log.Text());
+
+  ASSERT_EQ(CopyFolderTree(setup + L"Skin\\", temp.Path(), setup), 1);
+  EXPECT_EQ(Read(temp.File(L"Skin\\Res\\b.txt")), "bee");
+
+  const std::wstring out = setup + L"Skin\\..\\..\\Manuals\\";
+  ASSERT_EQ(CopyFolderTree(out, temp.Path(), setup), 1);
+  EXPECT_FALSE(Exists(temp.File(L"Manuals\\English")));
+  EXPECT_TRUE(log.Contains(L"##### Folder not copied = " + out + L" (not below " + setup + L")\n"))
+      << testing::ToUtf8(log.Text());
 }
 
 // The same for a file link, here to a file outside the package.

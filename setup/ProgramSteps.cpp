@@ -42,7 +42,7 @@ DWORD InstallPluginFolder(const StepContext& context) {
   const std::wstring source = config.SourceFolderFullPath + config.PluginFolderName + L"\\";
   const std::wstring target = config.InstallFolderFullPath + config.PluginFolderName + L"\\";
   CreateDirectoryW(target.c_str(), nullptr);
-  CopyFolderTree(source, target);
+  CopyFolderTree(source, target, config.SourceFolderFullPath);
   SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
   context.Progress(95);
   return 0;

@@ -291,6 +291,26 @@ void TMainForm::WriteDefaultLanguage(std::wstring folderName) {
     vel::LogText(L"***** No per-user folder: the language choice is not kept *****\n");
     return;
   }
+  // The installer runs elevated and the file is its user's: it is written
+  // only while it is held as a plain file with one name, since a link or a
+  // second name (a hard link) may lead to a file that its user may not write.
+  // Held, its name stays with the file that was checked.
+  vel::HeldPath held;
+  switch (vel::HoldFileWithOneName(file, &held)) {
+    case vel::HoldResult::Held:
+      break;
+    case vel::HoldResult::Link:
+      vel::LogFormatN(1024, L"***** %s is a link: the language choice is not kept *****\n", file.c_str());
+      return;
+    case vel::HoldResult::SeveralNames:
+      vel::LogFormatN(1024, L"***** %s has more than one name: the language choice is not kept *****\n",
+                      file.c_str());
+      return;
+    case vel::HoldResult::NotPlain:
+      vel::LogFormatN(1024, L"***** %s is not a plain file (%lu): the language choice is not kept *****\n",
+                      file.c_str(), GetLastError());
+      return;
+  }
   if (WriteProfileString(file, L"Language", L"DefaultLanguage", folderName) != 0)
     vel::LogFormatN(1024, L"***** DefaultLanguage not written to %s (%lu) *****\n", file.c_str(), GetLastError());
 }

@@ -489,6 +489,41 @@ TEST_F(Wizard, PerUserFolderCannotBeReplacedWhileTheWizardLives) {
   EXPECT_TRUE(MoveFileW(folder.c_str(), (folder + L"Moved").c_str()));
 }
 
+// The per-user configuration file may be a second name of a file that its
+// user may not write (a hard link): the elevated wizard does not write the
+// language into it, says why, and goes on as before. A plain file is written
+// (PickingALanguageChangesEveryCaptionAndStoresIt).
+TEST_F(Wizard, LanguageIsNotWrittenIntoAFileWithSeveralNames) {
+  vel::testing::TempFolder outside;
+  const std::string protectedBytes = "[Install]\r\nInstallFolderName=Protected\r\n";
+  const std::wstring target = outside.Write(L"Protected.cfg", protectedBytes);
+  pkg.folder.Write(L"DefaultProfile.ini", "[Profile]\r\nfrom=package\r\n");
+  ASSERT_TRUE(CreateDirectoryW(UserFolder().c_str(), nullptr));
+  const std::wstring userConfig = UserFolder() + L"AudioConfig.cfg";
+  ASSERT_TRUE(CreateHardLinkW(userConfig.c_str(), target.c_str(), nullptr)) << GetLastError();
+  vel::testing::LogCapture log;
+  vel::testing::MessageBoxRecorder boxes;
+  THeldWizard* w = Show<THeldWizard>();
+  ASSERT_EQ(UserFolder(), w->UserFolderFullPath);
+
+  HWND combo = w->ComboBox->Handle;
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), (LPARAM)combo);
+  EXPECT_EQ(protectedBytes, ReadFileBytes(target));
+  EXPECT_TRUE(log.Contains(L"***** " + userConfig + L" has more than one name: the language choice is not kept *****\n"))
+      << vel::testing::ToUtf8(log.Text());
+  // The rest goes on: the texts of the pick, the seeded profile, the install.
+  EXPECT_EQ(L"Setup (V)", w->Caption.Get());
+  EXPECT_EQ(L"English", w->m_strLanguage);
+  EXPECT_EQ("[Profile]\r\nfrom=package\r\n", ReadFileBytes(UserFolder() + L"DefaultProfile.ini"));
+  SendMessageW(w->NextBitBtn->Handle, BM_CLICK, 0, 0);  // the tip
+  SendMessageW(w->NextBitBtn->Handle, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return w->started; }));
+  SetEvent(w->release);
+  ASSERT_TRUE(PumpUntil([&] { return w->Notebook->PageIndex == 2; }));
+  EXPECT_EQ(protectedBytes, ReadFileBytes(target));
+}
+
 TEST_F(Wizard, WithoutAppDataThePerUserStepsAreSkipped) {
   for (const wchar_t* value : {static_cast<const wchar_t*>(nullptr), L""}) {
     vel::testing::ScopedEnvironment noAppData(L"APPDATA", value);

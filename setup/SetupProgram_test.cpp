@@ -156,6 +156,15 @@ struct WizardScript {
   std::wstring debugcatchOptions;  // further options of debugcatch (for instance "--loads")
 };
 
+// The sample package's German texts, Deutsch picked on the first page.
+WizardScript InDeutsch() {
+  WizardScript script;
+  script.language = L"Deutsch";
+  script.next = L"Weiter >";
+  script.finish = L"Fertig";
+  return script;
+}
+
 HWND ForeignWindowOf(const wchar_t* className, DWORD pid) {
   for (HWND h = FindWindowExW(nullptr, nullptr, className, nullptr); h;
        h = FindWindowExW(nullptr, h, className, nullptr)) {
@@ -298,10 +307,7 @@ TEST(SetupProgram, FirstInstallationInDeutsch) {
   vel::GetFileVersionString((bin + L"velsetup.exe").c_str(), version);
   const std::wstring versionText = std::wstring(L" (V") + version + L")";
 
-  WizardScript script;
-  script.language = L"Deutsch";
-  script.next = L"Weiter >";
-  script.finish = L"Fertig";
+  WizardScript script = InDeutsch();
   script.clickFinish = true;
   script.onLanguagePage = [&](HWND wizard, HWND background) {
     // The background covers the screen (the sample package sets no size),
@@ -388,6 +394,39 @@ TEST(SetupProgram, FirstInstallationInDeutsch) {
             vel::testing::ShortcutTarget(vel::testing::Folder(CSIDL_DESKTOPDIRECTORY) + L"\\NRX Audio Control Panel.lnk"));
 }
 
+// The per-user configuration file is a second name (a hard link) of a file
+// elsewhere, which its user may not write (ctest setup_user_file_two_names_win32):
+// the language picked is not written into it, the log says why, and the
+// installation goes on as always, with the manual of the language picked.
+TEST(SetupProgramUserFileWithTwoNames, LanguageIsNotWrittenThroughIt) {
+  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh prefix (ctest setup_user_file_two_names_win32)";
+  const std::wstring bin = BinFolder();
+  vel::testing::TempFolder outside;
+  const std::wstring target = outside.File(L"Protected.cfg");
+  ASSERT_TRUE(CopyFileW((bin + L"AudioConfig.cfg").c_str(), target.c_str(), FALSE));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Language", L"DefaultLanguage", L"English", target.c_str()));
+  const std::string protectedBytes = vel::testing::ReadFileBytes(target);
+  wchar_t appData[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, appData);
+  const std::wstring userFolder = std::wstring(appData) + L"\\NRX 47xx Audio\\";
+  ASSERT_TRUE(CreateDirectoryW(userFolder.c_str(), nullptr));
+  ASSERT_TRUE(CreateHardLinkW((userFolder + L"AudioConfig.cfg").c_str(), target.c_str(), nullptr));
+
+  WizardRun run = RunWizard(bin + L"velsetup.exe", InDeutsch());
+  ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
+  EXPECT_EQ(protectedBytes, vel::testing::ReadFileBytes(target));
+  EXPECT_NE(std::wstring::npos,
+            run.Log().find(L"***** " + userFolder +
+                           L"AudioConfig.cfg has more than one name: the language choice is not kept *****\n"))
+      << ToUtf8(run.Log());
+  EXPECT_EQ(kStepsWithPlugins, run.Steps()) << ToUtf8(run.Log());
+  EXPECT_EQ(1u, run.Boxes().size()) << ToUtf8(run.Log());  // the tip only
+  const std::wstring folder = ProgramFilesFolder() + L"\\NRX 47xx Audio\\";
+  ExpectInstalledFiles(folder, bin, L"Deutsch");
+  EXPECT_FALSE(Exists(folder + L"Manual\\English"));
+  ExpectInstalledValues(folder, 0);
+}
+
 // A prefix made just before (ctest setup_wizard_just_made_win32): its service
 // manager is still settling, may not list the service right after its
 // registration run and may not report it running right after the start. The
@@ -396,11 +435,7 @@ TEST(SetupProgram, FirstInstallationInDeutsch) {
 TEST(SetupProgramJustMadePrefix, InstallationCompletes) {
   if (!InFreshPrefix()) GTEST_SKIP() << "runs in a prefix made just before (ctest setup_wizard_just_made_win32)";
   const std::wstring bin = BinFolder();
-  WizardScript script;
-  script.language = L"Deutsch";
-  script.next = L"Weiter >";
-  script.finish = L"Fertig";
-  WizardRun run = RunWizard(bin + L"velsetup.exe", script);
+  WizardRun run = RunWizard(bin + L"velsetup.exe", InDeutsch());
   ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
   EXPECT_EQ(kStepsWithPlugins, run.Steps()) << ToUtf8(run.Log());
   EXPECT_EQ(1u, run.Boxes().size()) << ToUtf8(run.Log());  // the tip only

@@ -17,7 +17,7 @@ DWORD InstallSupportFiles(const StepContext& context) {
   const std::wstring& source = config.SourceFolderFullPath;
   const std::wstring& target = config.InstallFolderFullPath;
   for (const std::wstring* tree : {&config.SkinFolderName, &config.LanguageFolderName}) {
-    CopyFolderTree(source + *tree + L"\\", target);
+    CopyFolderTree(source + *tree + L"\\", target, source);
     SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
   }
 
@@ -64,9 +64,12 @@ DWORD InstallUserManual(const StepContext& context, const std::wstring& language
   CreateDirectoryW(target.c_str(), nullptr);
   // With a language the last components differ and the manual lands in
   // target\<language>; without one they are both Manual.
-  CopyFolderTree(source, target);
+  CopyFolderTree(source, target, config.SourceFolderFullPath);
   SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-  CreateProgramsShortcut(config.ShortcutFolderName, target + languageFolder + first, config.UserManualShortcutName);
+  // A manual that was not copied (reached through a link) gets no shortcut.
+  const std::wstring manual = target + languageFolder + first;
+  if (!Exists(manual)) return 0;
+  CreateProgramsShortcut(config.ShortcutFolderName, manual, config.UserManualShortcutName);
   return 0;
 }
 

@@ -184,6 +184,25 @@ TEST_F(SupportFileSteps, WithoutALanguageTheManualFolderItselfIsTheManual) {
   EXPECT_TRUE(progress.empty());
 }
 
+// A Manual folder that is a link may lead anywhere (the installer runs
+// elevated and copies into a folder that everyone can read): the language's
+// manual below it is not copied, no shortcut is made, and the log says why.
+TEST_F(SupportFileSteps, ManualReachedThroughALinkIsNotCopied) {
+  const std::wstring links = testing::BinFolder() + L"..\\testdata\\links\\";
+  const DWORD link = GetFileAttributesW((links + L"Setup\\Manual").c_str());
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, link);
+  ASSERT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT);
+  ASSERT_EQ(ReadFileBytes(links + L"Setup\\Manual\\English\\Guide.txt"), "guide");
+  config.SourceFolderFullPath = links + L"Setup\\";
+  LogCapture log;
+  ASSERT_EQ(InstallUserManual(context, L"English"), 0u);
+  EXPECT_FALSE(Exists(config.InstallFolderFullPath + L"Manual\\English\\Guide.txt"));
+  EXPECT_FALSE(Exists(ManualLink()));
+  EXPECT_TRUE(log.Contains(L"##### Link folder not copied = " + links + L"Setup\\Manual\\English\\\n"))
+      << testing::ToUtf8(log.Text());
+  EXPECT_TRUE(log.Contains(L"##### Link = " + links + L"Setup\\Manual\n")) << testing::ToUtf8(log.Text());
+}
+
 TEST_F(SupportFileSteps, NoManualCopiedForAMissingOrUnsafeLanguage) {
   // Plain files where a path leading out of a language folder would find
   // them.

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace vel {
 
@@ -27,11 +28,22 @@ class HeldPath {
   HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
+// Whether a file or folder counts as a link: a reparse point whose tag is a
+// name surrogate (IsReparseTagNameSurrogate: junction, symbolic link and the
+// like). Reparse points of other kinds (a cloud-synced or deduplicated file
+// or folder) are plain. `openedAttributes` and `openedTag`: what a handle
+// opened with FILE_FLAG_OPEN_REPARSE_POINT (or a folder listing) shows, its
+// attributes and reparse tag; `namedAttributes`: what its name shows
+// (INVALID_FILE_ATTRIBUTES when not known). A reparse point that only the
+// name shows is one the handle was opened through: a link.
+bool CountsAsLink(DWORD openedAttributes, DWORD openedTag, DWORD namedAttributes);
+
 // What a path turned out to be when it was opened for holding.
 enum class HoldResult {
   Held,       // a plain folder (or file), now held
-  Link,       // a link of any kind (reparse point): not held
+  Link,       // a link (CountsAsLink): not held
   NotPlain,   // missing, of the other kind, or does not open: not held
+  SeveralNames,  // a file with more than one name (HoldFileWithOneName): not held
 };
 
 // Opens the folder or file at `path` for holding (a final backslash is
@@ -44,5 +56,29 @@ enum class HoldResult {
 // opened but is of the other kind).
 HoldResult HoldPlainFolder(const std::wstring& path, HeldPath* held);
 HoldResult HoldPlainFile(const std::wstring& path, HeldPath* held);
+
+// As HoldPlainFile, for a file that is about to be written or changed: it is
+// held only when it has exactly one name (FILE_STANDARD_INFO.NumberOfLinks),
+// since another name (a hard link) may belong to a file that the one who
+// placed it may not change. `access` is added to the handle's (for instance
+// FILE_WRITE_ATTRIBUTES, to set its attributes through it). While it is held,
+// its name can be neither removed nor replaced, so a write by that name
+// reaches the file that was checked.
+HoldResult HoldFileWithOneName(const std::wstring& path, HeldPath* held, DWORD access = 0);
+
+// The folders from `base` down to `base` + `relative`: `base` itself, then
+// one per part of `relative` (parts separated by backslashes or slashes,
+// empty parts skipped). False when a part is not a plain one-part name
+// (IsPlainName): the path would not lead below `base`.
+bool FolderLevels(const std::wstring& base, const std::wstring& relative, std::vector<std::wstring>* levels);
+
+// Holds each of `levels` (HoldPlainFolder) from the first on, each only once
+// the one above it is held, so that none of them can be swapped for a link
+// while the next is checked and the folders are used; `create`: each is made
+// first when missing. Held: `held` holds them all. Otherwise the result for
+// the first level that is not a plain folder, whose index goes to `stopped`
+// (GetLastError as HoldPlainFolder leaves it), and `held` is empty.
+HoldResult HoldFolderLevels(const std::vector<std::wstring>& levels, bool create, std::vector<HeldPath>* held,
+                            size_t* stopped);
 
 }  // namespace vel

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "support/LogSink.h"
-#include "support/PlainName.h"
 
 namespace vel {
 
@@ -34,29 +33,6 @@ std::wstring PerUserFile(const std::wstring& folderName, const std::wstring& fil
   return folder + L"\\" + fileName;
 }
 
-namespace {
-
-// The levels from APPDATA down to the per-user folder: APPDATA itself, then
-// one per part of the folder name. False when a part would lead out of APPDATA.
-bool PerUserLevels(const std::wstring& appData, const std::wstring& folderName, std::vector<std::wstring>* levels) {
-  levels->assign(1, appData);
-  std::wstring path = appData, part;
-  for (size_t i = 0; i <= folderName.size(); ++i) {
-    if (i < folderName.size() && folderName[i] != L'\\' && folderName[i] != L'/') {
-      part += folderName[i];
-      continue;
-    }
-    if (part.empty()) continue;
-    if (!IsPlainName(part, NameParts::One)) return false;
-    path += L"\\" + part;
-    levels->push_back(path);
-    part.clear();
-  }
-  return true;
-}
-
-}  // namespace
-
 std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, const std::wstring& sourceFolder,
                                             const std::vector<std::wstring>& files, std::wstring* seededFolder,
                                             std::vector<HeldPath>* held) {
@@ -69,8 +45,10 @@ std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, cons
     vel::LogText(L"per-user folder: APPDATA is not set, nothing seeded\n");
     return copied;
   }
+  // The levels from APPDATA down to the per-user folder: APPDATA itself,
+  // then one per part of the folder name.
   std::vector<std::wstring> levels;
-  if (!PerUserLevels(appData, folderName, &levels)) {
+  if (!FolderLevels(appData, folderName, &levels)) {
     vel::LogFormatN(1024, L"per-user folder: %s leads out of APPDATA, nothing seeded\n", folder.c_str());
     return copied;
   }
@@ -87,20 +65,16 @@ std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, cons
   // at all. Held, none of them can be swapped for a link while the folder is
   // in use.
   std::vector<HeldPath> holds;
-  for (const std::wstring& level : levels) {
-    CreateDirectoryW(level.c_str(), nullptr);
-    HeldPath hold;
-    const HoldResult result = HoldPlainFolder(level, &hold);
-    if (result == HoldResult::Link) {
-      vel::LogFormatN(1024, L"per-user folder: %s is a link: nothing seeded\n", level.c_str());
-      return copied;
-    }
-    if (result != HoldResult::Held) {
-      vel::LogFormatN(1024, L"per-user folder: %s is not a folder (error %lu), nothing seeded\n", level.c_str(),
-                      GetLastError());
-      return copied;
-    }
-    holds.push_back(std::move(hold));
+  size_t stopped = 0;
+  const HoldResult result = HoldFolderLevels(levels, true, &holds, &stopped);
+  if (result == HoldResult::Link) {
+    vel::LogFormatN(1024, L"per-user folder: %s is a link: nothing seeded\n", levels[stopped].c_str());
+    return copied;
+  }
+  if (result != HoldResult::Held) {
+    vel::LogFormatN(1024, L"per-user folder: %s is not a folder (error %lu), nothing seeded\n",
+                    levels[stopped].c_str(), GetLastError());
+    return copied;
   }
   const std::wstring target = folder + L"\\";
   if (seededFolder) *seededFolder = target;
@@ -127,7 +101,19 @@ std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, cons
         vel::LogFormatN(1024, L"per-user folder: %s not copied to %s (error %lu)\n", from.c_str(), to.c_str(), error);
       continue;
     }
-    SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // The copy's attributes are set through a handle that was checked the
+    // way a file about to be changed is: between the copy and this, its name
+    // may have been given to a link or to another name of a file elsewhere.
+    HeldPath copy;
+    const HoldResult checked = HoldFileWithOneName(to, &copy, FILE_WRITE_ATTRIBUTES);
+    if (checked != HoldResult::Held) {
+      vel::LogFormatN(1024, L"per-user folder: %s is no longer the plain file copied (error %lu), left as it is\n",
+                      to.c_str(), checked == HoldResult::NotPlain ? GetLastError() : 0ul);
+      continue;
+    }
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(copy.Handle(), FileBasicInfo, &basic, sizeof(basic));
     vel::LogFormatN(1024, L"per-user folder: %s copied from %s\n", to.c_str(), from.c_str());
     copied.push_back(name);
   }

@@ -28,10 +28,12 @@ std::wstring PerUserFile(const std::wstring& folderName, const std::wstring& fil
 // Seeds the per-user folder <APPDATA>\<folderName> from `sourceFolder` (ends
 // with a backslash): the folder is made when missing, and each of `files`
 // that the folder does not hold yet is copied from the source (never over an
-// existing file, whatever its letter case) and given normal attributes.
-// Files already there are left as they are. APPDATA and every level below it
-// down to the folder are held open (HoldPlainFolder) before anything is
-// copied; when one of them is a link (reparse point) or not a folder, or the
+// existing file, whatever its letter case) and given normal attributes
+// through a handle that holds it as a plain file with one name
+// (HoldFileWithOneName; a copy whose name meanwhile leads elsewhere is logged
+// and left as it is). Files already there are left as they are. APPDATA and
+// every level below it down to the folder are held open (HoldFolderLevels)
+// before anything is copied; when one of them is a link or not a folder, or the
 // name leads out of APPDATA ("..", "."), the folder is refused: nothing is
 // copied into it. Returns the names copied; `seededFolder` (when given)
 // receives the folder with its final backslash, or "" when there is none

@@ -247,6 +247,6 @@ LRESULT CALLBACK VelApplicationWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LP
       default:
         break;
     }
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
+    return InvalidationBatch::DefaultWindowProc(nullptr, hwnd, msg, wParam, lParam);
   });
 }

@@ -249,6 +249,17 @@ InvalidationBatch::Handler::~Handler() {
   });
 }
 
+LRESULT InvalidationBatch::DefaultWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto system = [&] {
+    return proc ? CallWindowProcW(proc, hwnd, msg, wParam, lParam) : DefWindowProcW(hwnd, msg, wParam, lParam);
+  };
+  if (msg == WM_SYSCOMMAND || msg == WM_CONTEXTMENU) {
+    SystemLoop loop;
+    return system();
+  }
+  return system();
+}
+
 void InvalidationBatch::Flush() {
   if (!t_pending || t_pending->empty()) return;
   std::vector<PendingInvalidation> pending;
@@ -886,16 +897,7 @@ void TWinControl::DefaultHandler(TMessage& m) {
     m.Result = 0;
     return;
   }
-  auto system = [&] {
-    return defaultProc_ ? CallWindowProcW(defaultProc_, handle_, m.Msg, m.WParam, m.LParam)
-                        : DefWindowProcW(handle_, m.Msg, m.WParam, m.LParam);
-  };
-  if (m.Msg == WM_SYSCOMMAND) {  // may run the system's move and size loop, or a menu's
-    InvalidationBatch::SystemLoop loop;
-    m.Result = system();
-    return;
-  }
-  m.Result = system();
+  m.Result = InvalidationBatch::DefaultWindowProc(defaultProc_, handle_, m.Msg, m.WParam, m.LParam);
 }
 
 LRESULT CALLBACK VelControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -75,6 +75,11 @@ class InvalidationBatch {
    private:
     bool own_;
   };
+  // The system's handling of a message (`proc`, or DefWindowProcW when it is
+  // null), held inside a SystemLoop where that may run a loop of the system's:
+  // WM_SYSCOMMAND (the move and size loop, the system menu, the keyboard
+  // menu) and WM_CONTEXTMENU (on a caption, the system menu).
+  static LRESULT DefaultWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   // Hands what is gathered so far to the window system.
   static void Flush();
   // Validates and paints at once what the flushes invalidated in our own

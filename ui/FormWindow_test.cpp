@@ -288,6 +288,37 @@ HWND OwnDialog() {
   return found;
 }
 
+// Gives a borderless window a caption while it lives.
+class WithCaption {
+ public:
+  explicit WithCaption(HWND hwnd) : hwnd_(hwnd), style_(GetWindowLongPtrW(hwnd, GWL_STYLE)) {
+    SetStyle(style_ | WS_CAPTION | WS_SYSMENU);
+  }
+  ~WithCaption() { SetStyle(style_); }
+  WithCaption(const WithCaption&) = delete;
+  WithCaption& operator=(const WithCaption&) = delete;
+
+  // A screen point on the caption, as the window's hit test finds it.
+  POINT Point() const {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    const int x = (r.left + r.right) / 2;
+    for (int y = r.top; y < r.bottom; ++y)
+      if (SendMessageW(hwnd_, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCAPTION) return POINT{x, y};
+    ADD_FAILURE() << "no caption";
+    return POINT{x, r.top};
+  }
+
+ private:
+  void SetStyle(LONG_PTR style) {
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+
+  HWND hwnd_;
+  LONG_PTR style_;
+};
+
 }  // namespace
 
 // The loop paints a handler's places through the window's DC. It validates
@@ -325,8 +356,9 @@ TEST(FormWindow, APlaceInvalidatedWhileTheLoopPaintsIsPaintedAfterwards) {
 }
 
 // A loop of the system's that a handler runs (a message box, a pop-up menu, a
-// common dialog, the window's move loop) hands out messages of its own: what
-// their handlers change is painted while the loop runs, not when it ends.
+// common dialog, the window's move loop, the system menu of a caption or of
+// the application window) hands out messages of its own: what their handlers
+// change is painted while the loop runs, not when it ends.
 TEST(FormWindow, AHandlerInsideASystemLoopIsPaintedBeforeTheLoopEnds) {
   struct Row {
     const char* name;
@@ -360,6 +392,17 @@ TEST(FormWindow, AHandlerInsideASystemLoopIsPaintedBeforeTheLoopEnds) {
        [](ProbeForm*) { EndDialog(OwnDialog(), IDCANCEL); }},
       {"move loop", [](ProbeForm* f) { SendMessageW(f->Handle, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0); },
        [](ProbeForm* f) { PostMessageW(f->Handle, WM_KEYDOWN, VK_ESCAPE, 0); }},
+      {"a caption's context menu (the system menu)",
+       [](ProbeForm* f) {
+         WithCaption caption(f->Handle);
+         const POINT p = caption.Point();
+         const HWND hwnd = f->Handle;
+         SendMessageW(hwnd, WM_CONTEXTMENU, WPARAM(hwnd), MAKELPARAM(p.x, p.y));
+       },
+       [](ProbeForm*) { EndMenu(); }},
+      {"the application window's system menu (keyboard)",
+       [](ProbeForm*) { SendMessageW(Application->Handle, WM_SYSCOMMAND, SC_KEYMENU, L' '); },
+       [](ProbeForm*) { EndMenu(); }},
   };
   for (const Row& row : rows) {
     ProbeForm* form = ShowProbeForm();

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "support/ExceptionBarrier.h"
+#include "ui/Application.h"
 
 namespace {
 // Our windows' controls by window. Asked on every message of our windows, so
@@ -234,6 +235,7 @@ InvalidationBatch::SystemLoop::SystemLoop() : outerDepth_(t_batchDepth) {
 InvalidationBatch::SystemLoop::~SystemLoop() {
   --t_systemLoops;
   t_batchDepth = outerDepth_;
+  if (Application) Application->SystemLoopEnded();
 }
 
 InvalidationBatch::Handler::Handler() : own_(t_systemLoops > 0 && t_batchDepth == 0) {

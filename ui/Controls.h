@@ -50,7 +50,7 @@ class InvalidationBatch {
   // pop-up menu, a common dialog, a window's move and size): what the handler
   // gathered so far goes to the window system, and the messages that loop
   // hands out are not gathered into the handler's batch, which ends only
-  // after the loop.
+  // after the loop. The application hears when the loop has ended.
   class SystemLoop {
    public:
     SystemLoop();

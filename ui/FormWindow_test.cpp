@@ -18,6 +18,7 @@
 #include "ui/FormTable.h"
 #include "ui/Menus.h"
 #include "ui/testing/PngWriter.h"
+#include "ui/testing/SystemLoops.h"
 
 namespace {
 
@@ -273,52 +274,6 @@ ProbeForm* ShowProbeForm() {
   return form;
 }
 
-BOOL CALLBACK FindShownDialog(HWND h, LPARAM found) {
-  wchar_t cls[16] = {};
-  GetClassNameW(h, cls, 16);
-  if (!IsWindowVisible(h) || lstrcmpW(cls, L"#32770") != 0) return TRUE;
-  *reinterpret_cast<HWND*>(found) = h;
-  return FALSE;
-}
-
-// The dialog box this thread shows (a message box, a common dialog).
-HWND OwnDialog() {
-  HWND found = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
-// Gives a borderless window a caption while it lives.
-class WithCaption {
- public:
-  explicit WithCaption(HWND hwnd) : hwnd_(hwnd), style_(GetWindowLongPtrW(hwnd, GWL_STYLE)) {
-    SetStyle(style_ | WS_CAPTION | WS_SYSMENU);
-  }
-  ~WithCaption() { SetStyle(style_); }
-  WithCaption(const WithCaption&) = delete;
-  WithCaption& operator=(const WithCaption&) = delete;
-
-  // A screen point on the caption, as the window's hit test finds it.
-  POINT Point() const {
-    RECT r;
-    GetWindowRect(hwnd_, &r);
-    const int x = (r.left + r.right) / 2;
-    for (int y = r.top; y < r.bottom; ++y)
-      if (SendMessageW(hwnd_, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCAPTION) return POINT{x, y};
-    ADD_FAILURE() << "no caption";
-    return POINT{x, r.top};
-  }
-
- private:
-  void SetStyle(LONG_PTR style) {
-    SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
-    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  }
-
-  HWND hwnd_;
-  LONG_PTR style_;
-};
-
 }  // namespace
 
 // The loop paints a handler's places through the window's DC. It validates
@@ -360,51 +315,7 @@ TEST(FormWindow, APlaceInvalidatedWhileTheLoopPaintsIsPaintedAfterwards) {
 // the application window) hands out messages of its own: what their handlers
 // change is painted while the loop runs, not when it ends.
 TEST(FormWindow, AHandlerInsideASystemLoopIsPaintedBeforeTheLoopEnds) {
-  struct Row {
-    const char* name;
-    std::function<void(ProbeForm*)> open;
-    std::function<void(ProbeForm*)> close;
-  };
-  const Row rows[] = {
-      {"message box",
-       [](ProbeForm*) {
-         auto previous = vel::SetMessageBoxHandler([](const vel::MessageBoxRequest& box) {
-           return MessageBoxW(box.owner, box.text.c_str(), box.caption.c_str(), box.type);
-         });
-         Application->MessageBox(L"Probe", L"Probe", MB_OK);
-         vel::SetMessageBoxHandler(previous);
-       },
-       [](ProbeForm*) { EndDialog(OwnDialog(), IDOK); }},
-      {"pop-up menu",
-       [](ProbeForm* f) {
-         auto* menu = new TPopupMenu(f);
-         auto* item = new TMenuItem(f);
-         item->Caption = L"Probe";
-         menu->Items->Add(item);
-         menu->Popup(GetSystemMetrics(SM_CXSCREEN) - 100, GetSystemMetrics(SM_CYSCREEN) - 100);
-       },
-       [](ProbeForm*) { EndMenu(); }},
-      {"colour dialog",
-       [](ProbeForm* f) {
-         auto* dialog = new TColorDialog(f);
-         dialog->Execute(f->Handle);
-       },
-       [](ProbeForm*) { EndDialog(OwnDialog(), IDCANCEL); }},
-      {"move loop", [](ProbeForm* f) { SendMessageW(f->Handle, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0); },
-       [](ProbeForm* f) { PostMessageW(f->Handle, WM_KEYDOWN, VK_ESCAPE, 0); }},
-      {"a caption's context menu (the system menu)",
-       [](ProbeForm* f) {
-         WithCaption caption(f->Handle);
-         const POINT p = caption.Point();
-         const HWND hwnd = f->Handle;
-         SendMessageW(hwnd, WM_CONTEXTMENU, WPARAM(hwnd), MAKELPARAM(p.x, p.y));
-       },
-       [](ProbeForm*) { EndMenu(); }},
-      {"the application window's system menu (keyboard)",
-       [](ProbeForm*) { SendMessageW(Application->Handle, WM_SYSCOMMAND, SC_KEYMENU, L' '); },
-       [](ProbeForm*) { EndMenu(); }},
-  };
-  for (const Row& row : rows) {
+  for (const vel::testing::SystemLoopCase& row : vel::testing::SystemLoopCases()) {
     ProbeForm* form = ShowProbeForm();
     const HWND hwnd = form->Handle;
     // Two handlers change a probe each inside the loop, the form's own (a

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "panel/PanelDemo_testing.h"
+#include "support/RegisteredMessages.h"
 #include "support/testing/DebugCatch.h"
 #include "support/testing/StandInService.h"
 #include "support/testing/TestSupport.h"
@@ -148,4 +150,37 @@ TEST(TrayDemo, HideRestoreReskinSwitchLanguageAndCloseFromTheTray) {
   EXPECT_EQ(demo.exitCode, 0);
   EXPECT_FALSE(Has(demo, L"Exception"));
   EXPECT_NE(ReadFileBytes(userFolder + L"LastProfile.ini"), "");
+}
+
+// The installer's exit message (the demo's Ctrl+C too) while the tray menu is
+// open: the menu goes, and the panel ends through its destruction, which
+// writes the last profile, without a second request.
+TEST(TrayDemo, TheExitMessageEndsThePanelWhileItsTrayMenuIsOpen) {
+  vel::panel::testing_demo::DemoUser user;
+  vel::panel::testing_demo::DemoRun run(120000);
+  HWND main = vel::panel::testing_demo::DemoRun::WaitForMainWindow(60000);
+  ASSERT_NE(main, nullptr);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  ASSERT_NE(process, nullptr);
+  HWND tray = WindowOf(L"VelTrayIconWindow", pid, false);
+  ASSERT_NE(tray, nullptr);
+
+  PostMessageW(tray, TCTrayIcon::kCallbackMessage, 0, WM_RBUTTONUP);
+  HWND menu = WindowOf(L"#32768", pid, true);
+  EXPECT_NE(menu, nullptr);
+  vel::BroadcastRegisteredMessage(vel::kMsgAppExitName, 100);
+  const bool ended = WaitForSingleObject(process, 15000) == WAIT_OBJECT_0;
+  EXPECT_TRUE(ended) << "the panel still runs 15 s after the exit message";
+  if (!ended) {  // end it for the next tests: the menu, then a second request
+    if (menu && IsWindowVisible(menu)) PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    Sleep(500);
+    vel::BroadcastRegisteredMessage(vel::kMsgAppExitName, 100);
+  }
+  CloseHandle(process);
+  const CaughtRun& demo = run.Join();
+  EXPECT_EQ(demo.exitCode, 0);
+  EXPECT_FALSE(Has(demo, L"Exception"));
+  EXPECT_NE(ReadFileBytes(user.appData + L"\\NRX 47xx Audio\\LastProfile.ini"), "");
 }

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the control panel under Wine
 # the way a user's click does: velpanel.exe without a switch asks the
-# background service to start it again with -servicestart. The service is our
-# stand-in Quorlane, registered in the build's Wine prefix together with the
-# command lines that the installer would store for it. The debug output of
-# both runs is shown. Runs until the panel ends (its tray menu's Close); Ctrl+C
-# asks the panel to close with WM_NRX47xxAPP_EXIT, as the installer does, and
-# stops Wine once it has ended.
+# background service to start it again with -servicestart. The panel runs from
+# an installation of its own, build/demo-package, laid out as the installer
+# lays one out and made afresh from the build at every start: the panel writes
+# beside itself (a Save keeps its folder in AudioConfig.cfg), and the build's
+# package stays as generated. The service is our stand-in Quorlane, registered
+# in the build's Wine prefix together with the command lines that the
+# installer would store for it, naming the programs of that installation.
+# The debug output of both runs is shown. Runs until the panel ends (its tray
+# menu's Close); Ctrl+C asks the panel to close with WM_NRX47xxAPP_EXIT, as
+# the installer does, and stops Wine once it has ended.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -57,11 +61,26 @@ session_stop
 session_start "$build"
 
 bin="$build/bin"
-winbin="Z:${bin//\//\\}"
 panel=velpanel.exe
 [ -f "$bin/velpanel-demo.exe" ] && panel=velpanel-demo.exe
 servicelog="$build/Quorlane-demo.log"
 rm -f "$servicelog"
+
+# The demo's installation, as the installer makes it from the setup package:
+# the panel with the skin and language trees, AudioConfig.cfg, the icon, the
+# sound and the vendor library beside it, and the plug-in tree with the
+# effect switcher and the voice-effect program in their folders (the effect
+# switcher's AudioEffect.cfg and skin come with the tree). DefaultProfile.ini
+# is what the demo panel seeds the user's folder from, as the installer does.
+package="$build/demo-package"
+rm -rf "$package"
+mkdir -p "$package"
+cp -R "$bin/Skin" "$bin/Language" "$bin/Plugin" "$package/"
+cp "$bin/$panel" "$bin/AudioConfig.cfg" "$bin/AudioPanel.ico" "$bin/bee.wav" \
+  "$bin/DLLNX_UsbAudio47xx_x32.dll" "$bin/DefaultProfile.ini" "$package/"
+cp "$bin/veleffect.exe" "$package/Plugin/veleffect/"
+cp "$bin/velvoice.exe" "$package/Plugin/velvoice/"
+winpackage="Z:${package//\//\\}"
 
 demo_stop() {
   wine "$bin/Quorlane.exe" /Unregister >/dev/null 2>&1 || true
@@ -71,8 +90,8 @@ trap demo_stop EXIT
 
 # The service and the command lines it starts the programs with.
 wine "$bin/Quorlane.exe" /Service --log "Z:${servicelog//\//\\}"
-reg_line() { # program switch -> .reg data: "\"path\" switch"
-  local path="$winbin\\$1"
+reg_line() { # program (in the installation) switch -> .reg data: "\"path\" switch"
+  local path="$winpackage\\$1"
   printf '"\\"%s\\" %s"' "${path//\\/\\\\}" "$2"
 }
 regfile="$build/demo-service.reg"
@@ -87,17 +106,17 @@ regfile="$build/demo-service.reg"
     echo "\"$v\"=$(reg_line "$panel" -serviceboot)"
   done
   for v in UserPrivilegeExecution_B0 AdminPrivilegeExecution_B1 SystemPrivilegeExecution_B2; do
-    echo "\"$v\"=$(reg_line veleffect.exe -servicestart)"
+    echo "\"$v\"=$(reg_line 'Plugin\veleffect\veleffect.exe' -servicestart)"
   done
   for v in SystemPrivilegeExecutionOnBoot_B3 AdminPrivilegeExecutionOnBoot_B4; do
-    echo "\"$v\"=$(reg_line veleffect.exe -serviceboot)"
+    echo "\"$v\"=$(reg_line 'Plugin\veleffect\veleffect.exe' -serviceboot)"
   done
 } >"$regfile"
 wine regedit /S "Z:${regfile//\//\\}"
 wine sc start Quorlane >/dev/null
 
 echo "== $panel (no switch): hands the start to the service"
-wine "$bin/debugcatch.exe" --dismiss-boxes "$bin/$panel"
+wine "$bin/debugcatch.exe" --dismiss-boxes "$package/$panel"
 
 pid=""
 for _ in $(seq 1 100); do

@@ -106,6 +106,7 @@ bool TApplication::ProcessMessage() {
   MSG msg;
   if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
   if (msg.message == WM_QUIT) {
+    quitPosted_ = false;
     terminated_ = true;
     return true;
   }
@@ -146,7 +147,18 @@ void TApplication::Run() {
   while (!terminated_) HandleMessage();
 }
 
-void TApplication::Terminate() { PostQuitMessage(0); }
+void TApplication::Terminate() {
+  quitPosted_ = true;
+  PostQuitMessage(0);
+  // A menu's loop takes WM_QUIT and goes on: an open menu is ended.
+  EndMenu();
+}
+
+void TApplication::SystemLoopEnded() {
+  // The loop may have taken the quit message meant for ours (the move loop
+  // does): it is posted again.
+  if (quitPosted_) PostQuitMessage(0);
+}
 
 void TApplication::Minimize() {
   if (MainFormOnTaskBar) {
@@ -247,6 +259,6 @@ LRESULT CALLBACK VelApplicationWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LP
       default:
         break;
     }
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
+    return InvalidationBatch::DefaultWindowProc(nullptr, hwnd, msg, wParam, lParam);
   });
 }

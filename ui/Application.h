@@ -50,8 +50,13 @@ class TApplication : public TComponent {
   void ProcessMessages();
   // Handles one message, or waits for one when the queue is empty.
   void HandleMessage();
-  // Ends the message loop (posts WM_QUIT).
+  // Ends the message loop (posts WM_QUIT), also from inside a loop of the
+  // system's that a handler runs: an open menu is ended, and a loop that
+  // takes the quit message has it posted again when it ends.
   void Terminate();
+  // Called when a loop of the system's that a handler ran has ended
+  // (InvalidationBatch::SystemLoop).
+  void SystemLoopEnded();
   void Minimize();
   void Restore();
   // Frees every form, last created first.
@@ -98,6 +103,7 @@ class TApplication : public TComponent {
   HWND handle_ = nullptr;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
+  bool quitPosted_ = false;  // by Terminate, and not yet taken by our loop
   bool titleSet_ = false;
   bool comInitialised_ = false;
   bool appWindowShown_ = false;

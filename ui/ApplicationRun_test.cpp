@@ -1,7 +1,9 @@
 // The application's run and end, each in a child process of this test
 // program (the application object is one per process): the first form is
 // the main form, a second instance's Terminate in OnCreate ends Run without
-// showing it, and the end of the session destroys the forms last first.
+// showing it, the end of the session destroys the forms last first, and a
+// close asked for inside a loop of the system's ends Run when that loop has
+// ended, also where the loop takes the quit message for itself.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +14,7 @@
 
 #include "support/testing/TestSupport.h"
 #include "ui/Application.h"
+#include "ui/testing/SystemLoops.h"
 
 namespace {
 
@@ -35,6 +38,34 @@ class TNamedForm : public TForm {
   static inline bool terminateOnCreate = false;
 };
 
+// Shown as the main form, it runs `loop` on WM_APP; a timer inside the loop
+// closes it as the programs' exit requests do (WM_CLOSE), which ends the
+// application.
+class TLoopForm : public TForm {
+ public:
+  explicit TLoopForm(TComponent* owner) : TForm(owner) {
+    BorderStyle = bsNone;
+    SetBounds(100, 100, 160, 100);
+  }
+  void Dispatch(TMessage& m) override {
+    if (m.Msg == WM_APP) {
+      SetTimer(Handle, 1, 300, nullptr);
+      g_log += L"open;";
+      loop.open(this);
+      g_log += L"loop ended;";
+      return;
+    }
+    if (m.Msg == WM_TIMER && m.WParam == 1) {
+      KillTimer(Handle, 1);
+      g_log += L"close;";
+      SendMessageW(Handle, WM_CLOSE, 0, 0);
+      return;
+    }
+    TForm::Dispatch(m);
+  }
+  vel::testing::SystemLoopCase loop;
+};
+
 bool IsChild(const char* scenario) {
   const char* v = std::getenv("VEL_UI_CHILD");
   return v && std::string(v) == scenario;
@@ -49,7 +80,7 @@ void WriteResult() {
 
 // Runs this program's test `filter` in a child with VEL_UI_CHILD=scenario;
 // returns what the child wrote.
-std::wstring RunChild(const char* scenario, const wchar_t* filter) {
+std::wstring RunChild(const char* scenario, const wchar_t* filter, DWORD timeoutMs = 120000) {
   vel::testing::TempFolder temp;
   const std::wstring out = temp.File(L"result.txt");
   wchar_t exe[MAX_PATH];
@@ -64,7 +95,7 @@ std::wstring RunChild(const char* scenario, const wchar_t* filter) {
   SetEnvironmentVariableW(L"VEL_UI_CHILD_OUT", nullptr);
   if (!ok) return L"<not started>";
   DWORD code = 1;
-  if (WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+  if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
   else TerminateProcess(pi.hProcess, 1);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
@@ -104,6 +135,20 @@ TEST(ApplicationChild, TerminateInOnCreate) {
   WriteResult();
 }
 
+TEST(ApplicationChild, CloseInsideASystemLoop) {
+  const char* scenario = std::getenv("VEL_UI_CHILD");
+  if (!scenario || std::string(scenario).rfind("loop ", 0) != 0) GTEST_SKIP() << "runs in a child process";
+  Application->Initialize();
+  TLoopForm* form = nullptr;
+  Application->CreateForm(form);
+  form->loop = vel::testing::SystemLoopCases().at(std::stoul(std::string(scenario).substr(5)));
+  PostMessageW(form->Handle, WM_APP, 0, 0);
+  Application->Run();
+  g_log += L"run ended;";
+  Application->DestroyForms();
+  WriteResult();
+}
+
 TEST(ApplicationRun, SessionEndDestroysFormsLastCreatedFirst) {
   EXPECT_EQ(L"create F0;create F1;create F2;show F0;destroy F2;destroy F1;destroy F0;",
             RunChild("session-end", L"ApplicationChild.SessionEnd"));
@@ -111,4 +156,16 @@ TEST(ApplicationRun, SessionEndDestroysFormsLastCreatedFirst) {
 
 TEST(ApplicationRun, TerminateInOnCreateEndsRunWithoutShowingTheMainForm) {
   EXPECT_EQ(L"create F0;destroy F0;", RunChild("second-instance", L"ApplicationChild.TerminateInOnCreate"));
+}
+
+// A menu's loop takes WM_QUIT and goes on, the move loop takes it and ends:
+// Run ends all the same, at once.
+TEST(ApplicationRun, ACloseInsideASystemLoopEndsRun) {
+  const std::vector<vel::testing::SystemLoopCase> loops = vel::testing::SystemLoopCases();
+  for (size_t i = 0; i < loops.size(); ++i) {
+    const std::string scenario = "loop " + std::to_string(i);
+    EXPECT_EQ(L"open;close;loop ended;run ended;",
+              RunChild(scenario.c_str(), L"ApplicationChild.CloseInsideASystemLoop", 20000))
+        << loops[i].name;
+  }
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "support/ExceptionBarrier.h"
+#include "ui/Application.h"
 
 namespace {
 // Our windows' controls by window. Asked on every message of our windows, so
@@ -234,6 +235,7 @@ InvalidationBatch::SystemLoop::SystemLoop() : outerDepth_(t_batchDepth) {
 InvalidationBatch::SystemLoop::~SystemLoop() {
   --t_systemLoops;
   t_batchDepth = outerDepth_;
+  if (Application) Application->SystemLoopEnded();
 }
 
 InvalidationBatch::Handler::Handler() : own_(t_systemLoops > 0 && t_batchDepth == 0) {
@@ -247,6 +249,17 @@ InvalidationBatch::Handler::~Handler() {
     Flush();
     PaintInvalidated();
   });
+}
+
+LRESULT InvalidationBatch::DefaultWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto system = [&] {
+    return proc ? CallWindowProcW(proc, hwnd, msg, wParam, lParam) : DefWindowProcW(hwnd, msg, wParam, lParam);
+  };
+  if (msg == WM_SYSCOMMAND || msg == WM_CONTEXTMENU) {
+    SystemLoop loop;
+    return system();
+  }
+  return system();
 }
 
 void InvalidationBatch::Flush() {
@@ -886,16 +899,7 @@ void TWinControl::DefaultHandler(TMessage& m) {
     m.Result = 0;
     return;
   }
-  auto system = [&] {
-    return defaultProc_ ? CallWindowProcW(defaultProc_, handle_, m.Msg, m.WParam, m.LParam)
-                        : DefWindowProcW(handle_, m.Msg, m.WParam, m.LParam);
-  };
-  if (m.Msg == WM_SYSCOMMAND) {  // may run the system's move and size loop, or a menu's
-    InvalidationBatch::SystemLoop loop;
-    m.Result = system();
-    return;
-  }
-  m.Result = system();
+  m.Result = InvalidationBatch::DefaultWindowProc(defaultProc_, handle_, m.Msg, m.WParam, m.LParam);
 }
 
 LRESULT CALLBACK VelControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -50,7 +50,7 @@ class InvalidationBatch {
   // pop-up menu, a common dialog, a window's move and size): what the handler
   // gathered so far goes to the window system, and the messages that loop
   // hands out are not gathered into the handler's batch, which ends only
-  // after the loop.
+  // after the loop. The application hears when the loop has ended.
   class SystemLoop {
    public:
     SystemLoop();
@@ -75,6 +75,11 @@ class InvalidationBatch {
    private:
     bool own_;
   };
+  // The system's handling of a message (`proc`, or DefWindowProcW when it is
+  // null), held inside a SystemLoop where that may run a loop of the system's:
+  // WM_SYSCOMMAND (the move and size loop, the system menu, the keyboard
+  // menu) and WM_CONTEXTMENU (on a caption, the system menu).
+  static LRESULT DefaultWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   // Hands what is gathered so far to the window system.
   static void Flush();
   // Validates and paints at once what the flushes invalidated in our own

@@ -18,6 +18,7 @@
 #include "ui/FormTable.h"
 #include "ui/Menus.h"
 #include "ui/testing/PngWriter.h"
+#include "ui/testing/SystemLoops.h"
 
 namespace {
 
@@ -273,21 +274,6 @@ ProbeForm* ShowProbeForm() {
   return form;
 }
 
-BOOL CALLBACK FindShownDialog(HWND h, LPARAM found) {
-  wchar_t cls[16] = {};
-  GetClassNameW(h, cls, 16);
-  if (!IsWindowVisible(h) || lstrcmpW(cls, L"#32770") != 0) return TRUE;
-  *reinterpret_cast<HWND*>(found) = h;
-  return FALSE;
-}
-
-// The dialog box this thread shows (a message box, a common dialog).
-HWND OwnDialog() {
-  HWND found = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 }  // namespace
 
 // The loop paints a handler's places through the window's DC. It validates
@@ -325,43 +311,11 @@ TEST(FormWindow, APlaceInvalidatedWhileTheLoopPaintsIsPaintedAfterwards) {
 }
 
 // A loop of the system's that a handler runs (a message box, a pop-up menu, a
-// common dialog, the window's move loop) hands out messages of its own: what
-// their handlers change is painted while the loop runs, not when it ends.
+// common dialog, the window's move loop, the system menu of a caption or of
+// the application window) hands out messages of its own: what their handlers
+// change is painted while the loop runs, not when it ends.
 TEST(FormWindow, AHandlerInsideASystemLoopIsPaintedBeforeTheLoopEnds) {
-  struct Row {
-    const char* name;
-    std::function<void(ProbeForm*)> open;
-    std::function<void(ProbeForm*)> close;
-  };
-  const Row rows[] = {
-      {"message box",
-       [](ProbeForm*) {
-         auto previous = vel::SetMessageBoxHandler([](const vel::MessageBoxRequest& box) {
-           return MessageBoxW(box.owner, box.text.c_str(), box.caption.c_str(), box.type);
-         });
-         Application->MessageBox(L"Probe", L"Probe", MB_OK);
-         vel::SetMessageBoxHandler(previous);
-       },
-       [](ProbeForm*) { EndDialog(OwnDialog(), IDOK); }},
-      {"pop-up menu",
-       [](ProbeForm* f) {
-         auto* menu = new TPopupMenu(f);
-         auto* item = new TMenuItem(f);
-         item->Caption = L"Probe";
-         menu->Items->Add(item);
-         menu->Popup(GetSystemMetrics(SM_CXSCREEN) - 100, GetSystemMetrics(SM_CYSCREEN) - 100);
-       },
-       [](ProbeForm*) { EndMenu(); }},
-      {"colour dialog",
-       [](ProbeForm* f) {
-         auto* dialog = new TColorDialog(f);
-         dialog->Execute(f->Handle);
-       },
-       [](ProbeForm*) { EndDialog(OwnDialog(), IDCANCEL); }},
-      {"move loop", [](ProbeForm* f) { SendMessageW(f->Handle, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0); },
-       [](ProbeForm* f) { PostMessageW(f->Handle, WM_KEYDOWN, VK_ESCAPE, 0); }},
-  };
-  for (const Row& row : rows) {
+  for (const vel::testing::SystemLoopCase& row : vel::testing::SystemLoopCases()) {
     ProbeForm* form = ShowProbeForm();
     const HWND hwnd = form->Handle;
     // Two handlers change a probe each inside the loop, the form's own (a

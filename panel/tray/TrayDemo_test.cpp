@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <thread>
 
+#include "panel/PanelDemo_testing.h"
+#include "support/RegisteredMessages.h"
 #include "support/testing/DebugCatch.h"
 #include "support/testing/StandInService.h"
 #include "support/testing/TestSupport.h"
+#include "ui/Bmp.h"
 #include "ui/TrayIcon.h"
 #include "ui/WindowCapture.h"
 #include "ui/testing/Screenshot.h"
@@ -86,6 +89,33 @@ bool Has(const CaughtRun& run, const std::wstring& fragment) {
                      [&](const std::wstring& s) { return s.find(fragment) != std::wstring::npos; });
 }
 
+std::wstring EnvironmentValue(const wchar_t* name) {
+  wchar_t value[MAX_PATH] = {};
+  const DWORD n = GetEnvironmentVariableW(name, value, MAX_PATH);
+  return n && n < MAX_PATH ? value : L"";
+}
+
+BOOL CALLBACK FindShownEdit(HWND hwnd, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(hwnd, name, 16);
+  if (_wcsicmp(name, L"Edit") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+// The share of the picture's pixels that the capture shows at the same place.
+double ShareShown(const vel::WindowCapture& capture, const vel::RgbaImage& picture) {
+  if (capture.width < picture.width || capture.height < picture.height || picture.pixels.empty()) return 0;
+  size_t same = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* p = picture.At(x, y);
+      const uint32_t c = capture.At(x, y);
+      same += (c >> 16 & 0xFF) == p[0] && (c >> 8 & 0xFF) == p[1] && (c & 0xFF) == p[2];
+    }
+  return double(same) / (double(picture.width) * picture.height);
+}
+
 }  // namespace
 
 TEST(TrayDemo, HideRestoreReskinSwitchLanguageAndCloseFromTheTray) {
@@ -148,4 +178,104 @@ TEST(TrayDemo, HideRestoreReskinSwitchLanguageAndCloseFromTheTray) {
   EXPECT_EQ(demo.exitCode, 0);
   EXPECT_FALSE(Has(demo, L"Exception"));
   EXPECT_NE(ReadFileBytes(userFolder + L"LastProfile.ini"), "");
+}
+
+// The installer's exit message (the demo's Ctrl+C too) while the tray menu is
+// open: the menu goes, and the panel ends through its destruction, which
+// writes the last profile, without a second request.
+TEST(TrayDemo, TheExitMessageEndsThePanelWhileItsTrayMenuIsOpen) {
+  vel::panel::testing_demo::DemoUser user;
+  vel::panel::testing_demo::DemoRun run(120000);
+  HWND main = vel::panel::testing_demo::DemoRun::WaitForMainWindow(60000);
+  ASSERT_NE(main, nullptr);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  ASSERT_NE(process, nullptr);
+  HWND tray = WindowOf(L"VelTrayIconWindow", pid, false);
+  ASSERT_NE(tray, nullptr);
+
+  PostMessageW(tray, TCTrayIcon::kCallbackMessage, 0, WM_RBUTTONUP);
+  HWND menu = WindowOf(L"#32768", pid, true);
+  EXPECT_NE(menu, nullptr);
+  vel::BroadcastRegisteredMessage(vel::kMsgAppExitName, 100);
+  const bool ended = WaitForSingleObject(process, 15000) == WAIT_OBJECT_0;
+  EXPECT_TRUE(ended) << "the panel still runs 15 s after the exit message";
+  if (!ended) {  // end it for the next tests: the menu, then a second request
+    if (menu && IsWindowVisible(menu)) PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    Sleep(500);
+    vel::BroadcastRegisteredMessage(vel::kMsgAppExitName, 100);
+  }
+  CloseHandle(process);
+  const CaughtRun& demo = run.Join();
+  EXPECT_EQ(demo.exitCode, 0);
+  EXPECT_FALSE(Has(demo, L"Exception"));
+  EXPECT_NE(ReadFileBytes(user.appData + L"\\NRX 47xx Audio\\LastProfile.ini"), "");
+}
+
+// A session of scripts/demo.sh as a user has it, run in the demo's Wine prefix
+// by its test (scripts/tests/demo_test.sh), which names the demo's
+// installation in VEL_DEMO_PACKAGE and the file to save to in VEL_DEMO_SAVE:
+// the panel runs from that installation; a Save through the profile dialog;
+// the effect switcher from the Plugin menu, drawn with its skin; Close from
+// the tray menu. The script then checks what the session left behind.
+TEST(TrayDemo, DemoSessionSavePluginAndClose) {
+  const std::wstring package = EnvironmentValue(L"VEL_DEMO_PACKAGE"), saveAs = EnvironmentValue(L"VEL_DEMO_SAVE");
+  if (package.empty() || saveAs.empty()) GTEST_SKIP() << "drives the demo of scripts/demo.sh (scripts/tests/demo_test.sh)";
+  HWND main = WaitForWindow(L"TAudioMainForm", 60000, true);
+  ASSERT_NE(main, nullptr);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  ASSERT_NE(process, nullptr);
+  struct CloseProcess {
+    HANDLE h;
+    ~CloseProcess() { CloseHandle(h); }
+  } closeProcess{process};
+  wchar_t image[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  ASSERT_TRUE(QueryFullProcessImageNameW(process, 0, image, &size));
+  const std::wstring folder(image, wcsrchr(image, L'\\'));
+  EXPECT_EQ(_wcsicmp(folder.c_str(), package.c_str()), 0) << "the panel runs from " << ToUtf8(folder);
+  HWND tray = WindowOf(L"VelTrayIconWindow", pid, false);
+  ASSERT_NE(tray, nullptr);
+
+  // Save (the Graphite skin's Menu1 button at 214, 477) into the file named.
+  PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(224, 487));
+  PostMessageW(main, WM_LBUTTONUP, 0, MAKELPARAM(224, 487));
+  HWND dialog = WindowOf(L"#32770", pid, true, 20000);
+  ASSERT_NE(dialog, nullptr) << "no save dialog";
+  HWND name = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    EnumChildWindows(dialog, FindShownEdit, reinterpret_cast<LPARAM>(&name));
+    return name != nullptr;
+  }));
+  ASSERT_NE(name, nullptr);
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(saveAs.c_str()));
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(saveAs).find("[EQ]") != std::string::npos; }));
+
+  // Plugin > veleffect: the effect switcher, through the service, drawn with
+  // the skin of its plug-in folder.
+  ASSERT_TRUE(ChooseFromTrayMenu(tray, pid, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}));
+  HWND effect = WaitForWindow(L"TMainForm", 60000, true);
+  EXPECT_NE(effect, nullptr) << "no effect switcher";
+  if (effect) {
+    SetWindowPos(effect, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Sleep(1000);  // its first paint
+    const vel::WindowCapture shot = vel::CaptureWindow(effect);
+    const std::string file = ReadFileBytes(folder + L"\\Plugin\\veleffect\\Image\\EffectMain.bmp");
+    ASSERT_FALSE(file.empty());
+    const vel::RgbaImage skin = vel::DecodeBmp(file.data(), file.size());
+    // The mode buttons cover a part of the main picture.
+    EXPECT_GT(ShareShown(shot, skin), 0.5) << "the effect switcher does not show its skin";
+  }
+
+  // Close: the last item; the effect switcher closes with the panel.
+  ASSERT_TRUE(ChooseFromTrayMenu(tray, pid, {VK_UP, VK_RETURN}));
+  EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0) << "the panel did not end";
+  if (effect) {
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(effect); }));
+  }
 }

@@ -294,7 +294,13 @@ void TMainForm::WriteDefaultLanguage(std::wstring folderName) {
   // The installer runs elevated and the file is its user's: it is written
   // only while it is held as a plain file with one name, since a link or a
   // second name (a hard link) may lead to a file that its user may not write.
-  // Held, its name stays with the file that was checked.
+  // Held, its name stays with the file that was checked. A file that is not
+  // there (its seeding copy failed, or it was removed since) is made first,
+  // as the write would make it: only where no name stands yet, a link's
+  // included.
+  HANDLE made = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
   vel::HeldPath held;
   switch (vel::HoldFileWithOneName(file, &held)) {
     case vel::HoldResult::Held:

@@ -524,6 +524,21 @@ TEST_F(Wizard, LanguageIsNotWrittenIntoAFileWithSeveralNames) {
   EXPECT_EQ(protectedBytes, ReadFileBytes(target));
 }
 
+// A per-user configuration that is gone when the language is picked (its
+// seeding copy failed, or it was removed since) is made anew for the choice,
+// as the write has always made a missing file.
+TEST_F(Wizard, ALanguagePickMakesAMissingPerUserConfiguration) {
+  Show();
+  ASSERT_EQ(UserFolder(), wizard->UserFolderFullPath);
+  ASSERT_TRUE(DeleteFileW((UserFolder() + L"AudioConfig.cfg").c_str())) << GetLastError();
+  vel::testing::LogCapture log;
+  HWND combo = wizard->ComboBox->Handle;
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), (LPARAM)combo);
+  EXPECT_EQ(L"English", StoredLanguage());
+  EXPECT_FALSE(log.Contains(L"language choice is not kept")) << vel::testing::ToUtf8(log.Text());
+}
+
 TEST_F(Wizard, WithoutAppDataThePerUserStepsAreSkipped) {
   for (const wchar_t* value : {static_cast<const wchar_t*>(nullptr), L""}) {
     vel::testing::ScopedEnvironment noAppData(L"APPDATA", value);

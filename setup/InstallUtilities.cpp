@@ -152,10 +152,10 @@ void CopyTreeFile(const std::wstring& source, const std::wstring& target, DWORD 
   if (sourceAttributes & kSpecialAttributes) SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-// Holds the tree's root and the levels above it from `base` down (only the
-// root without a base) for as long as the tree is copied; false, logged,
-// when one of them is a link or leads out of `base`, and silently when one is
-// missing or not a folder (as a source that cannot be listed).
+// Holds the tree's root and the levels above it below `base` (only the root
+// without a base) for as long as the tree is copied; false, logged, when one
+// of them is a link or leads out of `base`, and silently when one is missing
+// or not a folder (as a source that cannot be listed).
 bool HoldTreeRoot(const std::wstring& source, const std::wstring& base, std::vector<HeldPath>* held) {
   std::vector<std::wstring> levels;
   if (base.empty()) {
@@ -164,6 +164,10 @@ bool HoldTreeRoot(const std::wstring& source, const std::wstring& base, std::vec
     LogText(L"##### Folder not copied = " + source + L" (not below " + base + L")\n");
     return false;
   }
+  // The base itself (the setup folder, where the installer runs from and has
+  // read its configuration) may be a link, a package unpacked straight onto a
+  // desktop that is one: it is checked only when it is the root itself.
+  if (levels.size() > 1) levels.erase(levels.begin());
   std::vector<std::wstring> native;
   for (const std::wstring& level : levels) native.push_back(ForWindows(level));
   size_t stopped = 0;

@@ -73,10 +73,10 @@ BOOL CopyOneFile(const std::wstring& source, const std::wstring& target);
 // each source folder and file is held open (HoldPlainFolder, HoldPlainFile)
 // while it is checked, listed and copied, so that none can be swapped for a
 // link meanwhile. `base`, when given, is the folder the source lies in (the
-// setup folder): it and every level from it down to the source are held and
+// setup folder): every level below it down to the source is held and
 // checked the same way, so that the tree is not reached through a link on
-// the way (Manual in Manual\<language>); a source that does not lie below it
-// is not copied. 1 done; 0 a path holds no backslash (nothing is created).
+// the way (Manual in Manual\<language>); the base itself may be a link. A
+// source that does not lie below it is not copied. 1 done; 0 a path holds no backslash (nothing is created).
 int CopyFolderTree(const std::wstring& source, const std::wstring& target, const std::wstring& base = std::wstring());
 
 // A shortcut <all-users Start-menu programs>\<folder>\<name>.lnk to `target`

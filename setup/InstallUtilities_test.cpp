@@ -324,6 +324,23 @@ TEST(CopyFolderTree, LinkAboveTheRootIsNotFollowed) {
       << testing::ToUtf8(log.Text());
 }
 
+// The setup folder itself, where the installer runs from and reads its
+// configuration, may be a link (a package unpacked straight onto a desktop
+// that is one): its trees are copied, and a link below it is still refused.
+TEST(CopyFolderTree, ASetupFolderThatIsALinkIsCopiedFrom) {
+  const std::wstring setup = testing::BinFolder() + L"..\\testdata\\links\\SetupLink\\";
+  ASSERT_TRUE(ShowsReparsePoint(setup.substr(0, setup.size() - 1)));
+  TempFolder temp;
+  LogCapture log;
+  ASSERT_EQ(CopyFolderTree(setup + L"Skin\\", temp.Path(), setup), 1);
+  EXPECT_EQ(Read(temp.File(L"Skin\\Res\\b.txt")), "bee") << testing::ToUtf8(log.Text());
+
+  ASSERT_TRUE(CreateDirectoryW(temp.File(L"Manual").c_str(), nullptr));
+  ASSERT_EQ(CopyFolderTree(setup + L"Manual\\English\\", temp.File(L"Manual\\"), setup), 1);
+  EXPECT_FALSE(Exists(temp.File(L"Manual\\English\\Guide.txt")));
+  EXPECT_TRUE(log.Contains(L"##### Link = " + setup + L"Manual\n")) << testing::ToUtf8(log.Text());
+}
+
 // The same for a file link, here to a file outside the package.
 TEST(CopyFolderTree, LinkFileIsNotFollowed) {
   const std::wstring setup = testing::BinFolder() + L"..\\testdata\\links\\Setup\\";

@@ -244,6 +244,32 @@ TEST(UserFolder, SeedingCopiesOnlyWhatIsMissing) {
   EXPECT_TRUE(SeedPerUserFolder(L"Vel", package, files).empty());
 }
 
+// A seeded copy counts as copied only once its attributes are normal. Wine
+// sets a file's attributes through any handle of it, whatever the handle may
+// do, so the failure is shown through a handle that holds no file at all.
+TEST(SeedPerUserFolder, CopyWhoseAttributesAreNotSetDoesNotCount) {
+  testing::TempFolder tmp;
+  const std::wstring copy = tmp.Write(L"AudioConfig.cfg", "[Language]\r\n");
+  const std::wstring from = L"C:\\Setup\\AudioConfig.cfg";
+  ASSERT_TRUE(SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_READONLY));
+  testing::LogCapture log;
+  {
+    HeldPath notAFile(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_NE(nullptr, notAFile.Handle());
+    EXPECT_FALSE(FinishSeededCopy(notAFile, copy, from));
+  }
+  EXPECT_TRUE(log.Contains(copy + L" copied from " + from + L", but its attributes were not set (error "))
+      << testing::ToUtf8(log.Text());
+  EXPECT_FALSE(log.Contains(copy + L" copied from " + from + L"\n"));
+  EXPECT_TRUE(GetFileAttributesW(copy.c_str()) & FILE_ATTRIBUTE_READONLY);
+
+  HeldPath held;
+  ASSERT_EQ(HoldResult::Held, HoldFileWithOneName(copy, &held, FILE_WRITE_ATTRIBUTES));
+  EXPECT_TRUE(FinishSeededCopy(held, copy, from));
+  EXPECT_TRUE(log.Contains(copy + L" copied from " + from + L"\n"));
+  EXPECT_FALSE(GetFileAttributesW(copy.c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
 TEST(FolderListing, SubFoldersSortedWithoutCaseFilesAndDotsLeftOut) {
   testing::TempFolder tmp;
   for (const wchar_t* name : {L"beta\\x", L"Alpha\\x", L"gamma\\Language.ini", L"ALPHA2\\x", L"delta\\Language.ini"})

@@ -33,6 +33,18 @@ std::wstring PerUserFile(const std::wstring& folderName, const std::wstring& fil
   return folder + L"\\" + fileName;
 }
 
+bool FinishSeededCopy(const HeldPath& copy, const std::wstring& to, const std::wstring& from) {
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileInformationByHandle(copy.Handle(), FileBasicInfo, &basic, sizeof(basic))) {
+    vel::LogFormatN(1024, L"per-user folder: %s copied from %s, but its attributes were not set (error %lu)\n",
+                    to.c_str(), from.c_str(), GetLastError());
+    return false;
+  }
+  vel::LogFormatN(1024, L"per-user folder: %s copied from %s\n", to.c_str(), from.c_str());
+  return true;
+}
+
 std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, const std::wstring& sourceFolder,
                                             const std::vector<std::wstring>& files, std::wstring* seededFolder,
                                             std::vector<HeldPath>* held) {
@@ -111,11 +123,7 @@ std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, cons
                       to.c_str(), checked == HoldResult::NotPlain ? GetLastError() : 0ul);
       continue;
     }
-    FILE_BASIC_INFO basic{};
-    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    SetFileInformationByHandle(copy.Handle(), FileBasicInfo, &basic, sizeof(basic));
-    vel::LogFormatN(1024, L"per-user folder: %s copied from %s\n", to.c_str(), from.c_str());
-    copied.push_back(name);
+    if (FinishSeededCopy(copy, to, from)) copied.push_back(name);
   }
   if (held) *held = std::move(holds);
   return copied;

@@ -31,7 +31,8 @@ std::wstring PerUserFile(const std::wstring& folderName, const std::wstring& fil
 // existing file, whatever its letter case) and given normal attributes
 // through a handle that holds it as a plain file with one name
 // (HoldFileWithOneName; a copy whose name meanwhile leads elsewhere is logged
-// and left as it is). Files already there are left as they are. APPDATA and
+// and left as it is; one whose attributes cannot be set is logged and does
+// not count as copied). Files already there are left as they are. APPDATA and
 // every level below it down to the folder are held open (HoldFolderLevels)
 // before anything is copied; when one of them is a link or not a folder, or the
 // name leads out of APPDATA ("..", "."), the folder is refused: nothing is
@@ -45,5 +46,12 @@ std::vector<std::wstring> SeedPerUserFolder(const std::wstring& folderName, cons
                                             const std::vector<std::wstring>& files,
                                             std::wstring* seededFolder = nullptr,
                                             std::vector<HeldPath>* held = nullptr);
+
+// The last step of seeding one file: the copy just made at `to` (from
+// `from`), held as a plain file with one name through `copy` (which may set
+// its attributes), is given normal attributes through that handle. True, and
+// the copy logged, when they are set; otherwise the failure is logged and
+// the file does not count as copied.
+bool FinishSeededCopy(const HeldPath& copy, const std::wstring& to, const std::wstring& from);
 
 }  // namespace vel

@@ -42,6 +42,53 @@ inline std::wstring Folder(int csidl) {
   return path;
 }
 
+// While it lives, the shell gives `folder` as the user's desktop. A new
+// prefix's desktop is a link to the home folder, where the installer saves no
+// shortcut: the tests give it a plain one of their own.
+class DesktopFolderAt {
+ public:
+  explicit DesktopFolderAt(const std::wstring& folder) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+    wchar_t old[MAX_PATH] = {};
+    DWORD size = sizeof(old), type = 0;
+    had_ = RegQueryValueExW(key_, L"Desktop", nullptr, &type, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
+    old_ = old;
+    Set(folder);
+  }
+  ~DesktopFolderAt() {
+    if (had_)
+      Set(old_);
+    else
+      RegDeleteValueW(key_, L"Desktop");
+    RegCloseKey(key_);
+  }
+  DesktopFolderAt(const DesktopFolderAt&) = delete;
+  DesktopFolderAt& operator=(const DesktopFolderAt&) = delete;
+
+ private:
+  static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+  void Set(const std::wstring& folder) {
+    RegSetValueExW(key_, L"Desktop", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                   static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+  }
+  HKEY key_ = nullptr;
+  bool had_ = false;
+  std::wstring old_;
+};
+
+// A plain desktop folder of the test's own (a temp folder, removed
+// afterwards), which the shell gives as the user's desktop while it lives.
+class PlainDesktop {
+ public:
+  PlainDesktop() : at_(Path()) {}
+  // Without a final backslash, as the shell gives it.
+  std::wstring Path() const { return folder_.Path().substr(0, folder_.Path().size() - 1); }
+
+ private:
+  TempFolder folder_;
+  DesktopFolderAt at_;
+};
+
 struct RegValue {
   LONG status = -1;
   DWORD type = 0;

@@ -242,32 +242,59 @@ std::wstring SpecialFolder(int csidl) {
   return folder;
 }
 
-// Saves a shell link to `target` at the path that `makePath` gives; it is
-// asked only once the link is set up, so a folder is created only for a link
-// that can be saved. COM is initialised for this call alone; a thread that
-// already chose another apartment keeps it.
-template <typename MakePath>
-void SaveShortcut(const std::wstring& target, MakePath makePath) {
-  HRESULT init = CoInitialize(nullptr);
-  IShellLinkW* link = nullptr;
-  IPersistFile* file = nullptr;
-  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link));
-  if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-  if (SUCCEEDED(hr)) hr = link->SetPath(target.c_str());
+void LogShortcutNotSaved(const std::wstring& why, const std::wstring& path) {
+  LogText(L"***** " + why + L": shortcut not saved *****\n");
+  LogText(L"##### Shortcut = " + path + L"\n");
+}
+
+void LogSaveFailure(HRESULT hr, const std::wstring& path) {
+  if (SUCCEEDED(hr)) return;
+  LogFormatN(64, L"***** Save Shortcut FAIL! (0x%08lX) *****\n", (unsigned long)hr);
+  LogText(L"##### Shortcut = " + path + L"\n");
+}
+
+// The bytes of the shortcut file that the link would be saved as, made in
+// memory, so that they can be written through a handle that was checked.
+HRESULT ShortcutBytes(IShellLinkW* link, std::string* bytes) {
+  IPersistStream* persist = nullptr;
+  IStream* stream = nullptr;
+  HRESULT hr = link->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist));
+  if (SUCCEEDED(hr)) hr = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+  if (SUCCEEDED(hr)) hr = persist->Save(stream, TRUE);
+  HGLOBAL memory = nullptr;
+  if (SUCCEEDED(hr)) hr = GetHGlobalFromStream(stream, &memory);
+  ULARGE_INTEGER end{};
+  if (SUCCEEDED(hr)) hr = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &end);
   if (SUCCEEDED(hr)) {
-    std::wstring path = makePath();
-    if (path.empty()) {
-      LogText(L"***** Shortcut folder not found *****\n");
+    const void* data = GlobalLock(memory);
+    if (data) {
+      bytes->assign(static_cast<const char*>(data), static_cast<size_t>(end.QuadPart));
+      GlobalUnlock(memory);
     } else {
-      hr = file->Save(ForWindows(path).c_str(), TRUE);
-      if (FAILED(hr)) {
-        LogFormatN(64, L"***** Save Shortcut FAIL! (0x%08lX) *****\n", (unsigned long)hr);
-        LogText(L"##### Shortcut = " + path + L"\n");
-      }
+      hr = E_OUTOFMEMORY;
     }
   }
-  if (file) file->Release();
+  if (stream) stream->Release();
+  if (persist) persist->Release();
+  return hr;
+}
+
+// Sets up a shell link to `target` and hands it to `save`, which saves it
+// where it belongs; a folder is thus made only for a link that can be saved.
+// A shortcut without a name is not made. COM is initialised for this call
+// alone; a thread that already chose another apartment keeps it.
+template <typename Save>
+void SaveShortcut(const std::wstring& target, const std::wstring& name, Save save) {
+  if (name.empty()) {
+    LogText(L"##### no shortcut without a name: " + target + L" #####\n");
+    return;
+  }
+  HRESULT init = CoInitialize(nullptr);
+  IShellLinkW* link = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link));
+  if (SUCCEEDED(hr)) hr = link->SetPath(target.c_str());
+  if (SUCCEEDED(hr)) save(link);
   if (link) link->Release();
   if (SUCCEEDED(init)) CoUninitialize();
 }
@@ -325,20 +352,61 @@ int CopyFolderTree(const std::wstring& source, const std::wstring& target, const
 }
 
 void CreateProgramsShortcut(const std::wstring& folder, const std::wstring& target, const std::wstring& name) {
-  SaveShortcut(target, [&]() -> std::wstring {
+  SaveShortcut(target, name, [&](IShellLinkW* link) {
     std::wstring programs = SpecialFolder(CSIDL_COMMON_PROGRAMS);
-    if (programs.empty()) return {};
-    std::wstring linkFolder = programs + L"\\" + folder;
-    CreateDirectoryW(ForWindows(linkFolder).c_str(), nullptr);
-    return linkFolder + L"\\" + name + L".lnk";
+    if (programs.empty()) {
+      LogText(L"***** Shortcut folder not found *****\n");
+      return;
+    }
+    // Every level: the folder may be a vendor's above the product's.
+    const std::wstring linkFolder = programs + L"\\" + folder;
+    CreateDirectoryPath(linkFolder + L"\\");
+    const std::wstring path = linkFolder + L"\\" + name + L".lnk";
+    IPersistFile* file = nullptr;
+    HRESULT hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(hr)) hr = file->Save(ForWindows(path).c_str(), TRUE);
+    if (file) file->Release();
+    LogSaveFailure(hr, path);
   });
 }
 
 void CreateDesktopShortcut(const std::wstring& target, const std::wstring& name) {
-  SaveShortcut(target, [&]() -> std::wstring {
-    std::wstring desktop = SpecialFolder(CSIDL_DESKTOPDIRECTORY);
-    if (desktop.empty()) return {};
-    return desktop + L"\\" + name + L".lnk";
+  SaveShortcut(target, name, [&](IShellLinkW* link) {
+    const std::wstring desktop = SpecialFolder(CSIDL_DESKTOPDIRECTORY);
+    if (desktop.empty()) {
+      LogText(L"***** Shortcut folder not found *****\n");
+      return;
+    }
+    const std::wstring path = desktop + L"\\" + name + L".lnk";
+    // The desktop is its user's, who may have put a link there, or a second
+    // name (a hard link) of a file elsewhere: the installer runs elevated.
+    // The desktop is held as a plain folder while the shortcut is written,
+    // and the shortcut is written, never by its name, only as a new file or
+    // over a plain one with one name, through the handle that holds it.
+    HeldPath folder;
+    HoldResult hold = HoldPlainFolder(ForWindows(desktop), &folder);
+    if (hold != HoldResult::Held) {
+      LogShortcutNotSaved(desktop + L" " + WhyNotHeld(hold, true), path);
+      return;
+    }
+    std::string bytes;
+    HRESULT hr = ShortcutBytes(link, &bytes);
+    if (FAILED(hr)) {
+      LogSaveFailure(hr, path);
+      return;
+    }
+    HeldPath file;
+    hold = HoldFileToWrite(ForWindows(path), &file, FILE_WRITE_DATA);
+    if (hold != HoldResult::Held) {
+      LogShortcutNotSaved(path + L" " + WhyNotHeld(hold), path);
+      return;
+    }
+    DWORD written = 0;
+    if (!WriteFile(file.Handle(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size() || !SetEndOfFile(file.Handle())) {
+      const DWORD error = GetLastError();
+      LogSaveFailure(error ? HRESULT_FROM_WIN32(error) : E_FAIL, path);
+    }
   });
 }
 

@@ -80,9 +80,15 @@ BOOL CopyOneFile(const std::wstring& source, const std::wstring& target);
 int CopyFolderTree(const std::wstring& source, const std::wstring& target, const std::wstring& base = std::wstring());
 
 // A shortcut <all-users Start-menu programs>\<folder>\<name>.lnk to `target`
-// (the folder is created, one level).
+// (every level of the folder is created). A shortcut that is not saved is
+// logged; one without a name is not made, and logged.
 void CreateProgramsShortcut(const std::wstring& folder, const std::wstring& target, const std::wstring& name);
-// A shortcut <the user's desktop>\<name>.lnk to `target`.
+// A shortcut <the user's desktop>\<name>.lnk to `target`. The desktop is its
+// user's: it is held while the shortcut is written and must not be a link,
+// and the shortcut is written through a handle that holds it as a new file or
+// a plain one with one name (HoldFileToWrite), never by its name; otherwise
+// it is not written, and the log names it. As for the Start menu, a shortcut
+// without a name is not made.
 void CreateDesktopShortcut(const std::wstring& target, const std::wstring& name);
 
 // A REG_SZ value in HKLM\SOFTWARE\<subKey> (key created when missing). A key

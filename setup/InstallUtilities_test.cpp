@@ -480,6 +480,7 @@ TEST(FindFirstFileName, SkipsFoldersAndDotNames) {
 // ---------------------------------------------------------------- shortcuts
 
 TEST(Shortcuts, SavedInTheCommonProgramsFolderAndOnTheDesktop) {
+  testing::PlainDesktop desktop;
   TempFolder temp;
   std::wstring program = temp.Write(L"velpanel.exe", "MZ");
   std::wstring folder = UniqueName(L"VelTest Shortcuts ");
@@ -496,6 +497,33 @@ TEST(Shortcuts, SavedInTheCommonProgramsFolderAndOnTheDesktop) {
   DeleteFileW(programsLink.c_str());
   RemoveDirectoryW((Folder(CSIDL_COMMON_PROGRAMS) + L"\\" + folder).c_str());
   DeleteFileW(desktopLink.c_str());
+}
+
+// A shortcut folder of several levels (a vendor's above the product's) is
+// made level by level; a shortcut without a name is not made at all (no file
+// named ".lnk"), and the log says so.
+TEST(Shortcuts, FolderOfSeveralLevelsAndNoName) {
+  testing::PlainDesktop desktop;
+  TempFolder temp;
+  const std::wstring program = temp.Write(L"velpanel.exe", "MZ");
+  const std::wstring vendor = UniqueName(L"VelTest Vendor ");
+  const std::wstring folder = vendor + L"\\Product\\Tools";
+  const std::wstring programs = Folder(CSIDL_COMMON_PROGRAMS) + L"\\";
+  LogCapture log;
+  CreateProgramsShortcut(folder, program, L"Control Panel");
+  EXPECT_EQ(ShortcutTarget(programs + folder + L"\\Control Panel.lnk"), program) << testing::ToUtf8(log.Text());
+
+  CreateProgramsShortcut(folder, program, L"");
+  CreateDesktopShortcut(program, L"");
+  EXPECT_FALSE(Exists(programs + folder + L"\\.lnk"));
+  EXPECT_FALSE(Exists(Folder(CSIDL_DESKTOPDIRECTORY) + L"\\.lnk"));
+  EXPECT_TRUE(log.Contains(L"##### no shortcut without a name: " + program + L" #####\n")) << testing::ToUtf8(log.Text());
+
+  DeleteFileW((programs + folder + L"\\Control Panel.lnk").c_str());
+  DeleteFileW((programs + folder + L"\\.lnk").c_str());
+  DeleteFileW((Folder(CSIDL_DESKTOPDIRECTORY) + L"\\.lnk").c_str());
+  for (const std::wstring& level : {folder, vendor + L"\\Product", vendor})
+    RemoveDirectoryW((programs + level).c_str());
 }
 
 TEST(Shortcuts, LongShortcutPathIsSavedWhole) {
@@ -516,6 +544,7 @@ TEST(Shortcuts, LongShortcutPathIsSavedWhole) {
 }
 
 TEST(Shortcuts, WorkOnAThreadThatAlreadyUsesAnotherApartment) {
+  testing::PlainDesktop desktop;
   // COM is initialised per call; a thread in the multi-threaded apartment
   // keeps its apartment and still gets its shortcut. (A thread of its own:
   // the test program's main thread may already be in the window apartment.)
@@ -534,6 +563,61 @@ TEST(Shortcuts, WorkOnAThreadThatAlreadyUsesAnotherApartment) {
   worker.join();
   EXPECT_EQ(ShortcutTarget(link), program);
   DeleteFileW(link.c_str());
+}
+
+// The desktop is its user's, and a process of that user may have put a
+// second name (a hard link) of a file elsewhere where the shortcut goes. The
+// installer runs elevated: the shortcut replaces only a plain file with one
+// name, whole, or is made new; the file elsewhere keeps its bytes and the log
+// names the shortcut.
+TEST(Shortcuts, DesktopShortcutOnlyNewOrOverAPlainFileWithOneName) {
+  testing::PlainDesktop desktop;
+  TempFolder temp;
+  const std::wstring program = temp.Write(L"velpanel.exe", "MZ");
+  const std::wstring name = UniqueName(L"VelTest Desktop ");
+  const std::wstring link = Folder(CSIDL_DESKTOPDIRECTORY) + L"\\" + name + L".lnk";
+
+  // An earlier shortcut, longer than the new one, is replaced whole.
+  const std::string earlier(64 * 1024, 'x');
+  ASSERT_EQ(0, WriteBufferToFile(link, earlier.data(), static_cast<DWORD>(earlier.size())));
+  CreateDesktopShortcut(program, name);
+  EXPECT_EQ(ShortcutTarget(link), program);
+  EXPECT_LT(Read(link).size(), earlier.size());
+  DeleteFileW(link.c_str());
+
+  const std::string protectedBytes = "not the installer's to write";
+  const std::wstring outside = temp.Write(L"Protected.dat", protectedBytes);
+  ASSERT_TRUE(CreateHardLinkW(link.c_str(), outside.c_str(), nullptr)) << GetLastError();
+  {
+    LogCapture log;
+    CreateDesktopShortcut(program, name);
+    EXPECT_EQ(protectedBytes, Read(outside));
+    EXPECT_TRUE(log.Contains(L"***** " + link + L" has more than one name: shortcut not saved *****\n"))
+        << testing::ToUtf8(log.Text());
+  }
+  DeleteFileW(link.c_str());
+}
+
+// A desktop folder that is a link may lead anywhere: no shortcut is saved
+// through it, and the log names the shortcut.
+TEST(Shortcuts, DesktopThatIsALinkGetsNoShortcut) {
+  const std::wstring links = testing::BinFolder() + L"..\\testdata\\links\\";
+  ASSERT_TRUE(GetFileAttributesW((links + L"DesktopLink").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+  TempFolder temp;
+  const std::wstring program = temp.Write(L"velpanel.exe", "MZ");
+  const std::wstring name = UniqueName(L"VelTest Desktop ");
+  LogCapture log;
+  {
+    testing::DesktopFolderAt desktop(links + L"DesktopLink");
+    ASSERT_EQ(links + L"DesktopLink", Folder(CSIDL_DESKTOPDIRECTORY));
+    CreateDesktopShortcut(program, name);
+  }
+  EXPECT_FALSE(Exists(links + L"Elsewhere\\" + name + L".lnk"));
+  DeleteFileW((links + L"Elsewhere\\" + name + L".lnk").c_str());
+  EXPECT_TRUE(log.Contains(L"***** " + links + L"DesktopLink is a link: shortcut not saved *****\n"))
+      << testing::ToUtf8(log.Text());
+  EXPECT_TRUE(log.Contains(L"##### Shortcut = " + links + L"DesktopLink\\" + name + L".lnk\n"))
+      << testing::ToUtf8(log.Text());
 }
 
 // ----------------------------------------------------------------- registry

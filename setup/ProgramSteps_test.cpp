@@ -87,6 +87,7 @@ class ProgramSteps : public ::testing::Test {
   std::string Built(const wchar_t* program) const { return ReadFileBytes(testing::BinFolder() + program); }
 
   testing::LocalMachineRedirect registry;
+  testing::PlainDesktop desktop;
   TempFolder setup, programs;
   installer::AudioConfigInfo config;
   StepContext context;

@@ -298,24 +298,11 @@ void TMainForm::WriteDefaultLanguage(std::wstring folderName) {
   // there (its seeding copy failed, or it was removed since) is made first,
   // as the write would make it: only where no name stands yet, a link's
   // included.
-  HANDLE made = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
   vel::HeldPath held;
-  switch (vel::HoldFileWithOneName(file, &held)) {
-    case vel::HoldResult::Held:
-      break;
-    case vel::HoldResult::Link:
-      vel::LogFormatN(1024, L"***** %s is a link: the language choice is not kept *****\n", file.c_str());
-      return;
-    case vel::HoldResult::SeveralNames:
-      vel::LogFormatN(1024, L"***** %s has more than one name: the language choice is not kept *****\n",
-                      file.c_str());
-      return;
-    case vel::HoldResult::NotPlain:
-      vel::LogFormatN(1024, L"***** %s is not a plain file (%lu): the language choice is not kept *****\n",
-                      file.c_str(), GetLastError());
-      return;
+  const vel::HoldResult hold = vel::HoldFileToWrite(file, &held);
+  if (hold != vel::HoldResult::Held) {
+    vel::LogText(L"***** " + file + L" " + vel::WhyNotHeld(hold) + L": the language choice is not kept *****\n");
+    return;
   }
   if (WriteProfileString(file, L"Language", L"DefaultLanguage", folderName) != 0)
     vel::LogFormatN(1024, L"***** DefaultLanguage not written to %s (%lu) *****\n", file.c_str(), GetLastError());

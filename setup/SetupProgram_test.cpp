@@ -299,6 +299,18 @@ void ExpectInstalledFiles(const std::wstring& folder, const std::wstring& packag
                         SystemFolder() + L"Windows6.1-KB3033929-x64.msu"));
 }
 
+// The Start-menu shortcuts of an installation of the sample package in
+// Deutsch, in `programs` (the shortcut folder, with a final backslash); the
+// control panel's only when it is named.
+void ExpectStartMenuShortcuts(const std::wstring& programs, const std::wstring& folder, bool panel = true) {
+  if (panel) {
+    EXPECT_EQ(folder + L"velpanel.exe", vel::testing::ShortcutTarget(programs + L"NRX Audio Control Panel.lnk"));
+  }
+  EXPECT_EQ(folder + L"veluninst.exe", vel::testing::ShortcutTarget(programs + L"Uninstall NRX Audio.lnk"));
+  EXPECT_EQ(folder + L"Manual\\Deutsch\\Benutzerhandbuch.html",
+            vel::testing::ShortcutTarget(programs + L"NRX Audio User Manual.lnk"));
+}
+
 TEST(SetupProgram, FirstInstallationInDeutsch) {
   if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh prefix (ctest setup_wizard_win32)";
   const std::wstring bin = BinFolder();
@@ -385,11 +397,7 @@ TEST(SetupProgram, FirstInstallationInDeutsch) {
   EXPECT_EQ(1u, vel::testing::ReadGroupValues(kHidDeviceIdGroup).numbered.size());
 
   // The shortcuts resolve to what was installed.
-  const std::wstring programs = vel::testing::Folder(CSIDL_COMMON_PROGRAMS) + L"\\NRX 7.1 USB Audio\\";
-  EXPECT_EQ(folder + L"velpanel.exe", vel::testing::ShortcutTarget(programs + L"NRX Audio Control Panel.lnk"));
-  EXPECT_EQ(folder + L"veluninst.exe", vel::testing::ShortcutTarget(programs + L"Uninstall NRX Audio.lnk"));
-  EXPECT_EQ(folder + L"Manual\\Deutsch\\Benutzerhandbuch.html",
-            vel::testing::ShortcutTarget(programs + L"NRX Audio User Manual.lnk"));
+  ExpectStartMenuShortcuts(vel::testing::Folder(CSIDL_COMMON_PROGRAMS) + L"\\NRX 7.1 USB Audio\\", folder);
   EXPECT_EQ(folder + L"velpanel.exe",
             vel::testing::ShortcutTarget(vel::testing::Folder(CSIDL_DESKTOPDIRECTORY) + L"\\NRX Audio Control Panel.lnk"));
 }
@@ -425,6 +433,74 @@ TEST(SetupProgramUserFileWithTwoNames, LanguageIsNotWrittenThroughIt) {
   ExpectInstalledFiles(folder, bin, L"Deutsch");
   EXPECT_FALSE(Exists(folder + L"Manual\\English"));
   ExpectInstalledValues(folder, 0);
+}
+
+// Where the desktop shortcut goes stands a second name (a hard link) of a file
+// elsewhere, which the desktop's user may not write (ctest
+// setup_desktop_link_two_names_win32): the shortcut is not written into it,
+// the log names the shortcut, and everything else is installed as always.
+TEST(SetupProgramDesktopShortcutWithTwoNames, ShortcutIsNotWrittenThroughIt) {
+  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh prefix (ctest setup_desktop_link_two_names_win32)";
+  const std::wstring bin = BinFolder();
+  vel::testing::TempFolder outside;
+  const std::string protectedBytes = "[Protected]\r\nkept=1\r\n";
+  const std::wstring target = outside.Write(L"Protected.cfg", protectedBytes);
+  const std::wstring desktopLink = vel::testing::Folder(CSIDL_DESKTOPDIRECTORY) + L"\\NRX Audio Control Panel.lnk";
+  ASSERT_TRUE(CreateHardLinkW(desktopLink.c_str(), target.c_str(), nullptr)) << GetLastError();
+
+  WizardRun run = RunWizard(bin + L"velsetup.exe", InDeutsch());
+  ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
+  EXPECT_EQ(protectedBytes, vel::testing::ReadFileBytes(target));
+  EXPECT_NE(std::wstring::npos,
+            run.Log().find(L"***** " + desktopLink + L" has more than one name: shortcut not saved *****\n"))
+      << ToUtf8(run.Log());
+  EXPECT_EQ(kStepsWithPlugins, run.Steps()) << ToUtf8(run.Log());
+  EXPECT_EQ(1u, run.Boxes().size()) << ToUtf8(run.Log());  // the tip only
+  const std::wstring folder = ProgramFilesFolder() + L"\\NRX 47xx Audio\\";
+  ExpectInstalledFiles(folder, bin, L"Deutsch");
+  ExpectInstalledValues(folder, 0);
+  const std::wstring programs = vel::testing::Folder(CSIDL_COMMON_PROGRAMS) + L"\\NRX 7.1 USB Audio\\";
+  ExpectStartMenuShortcuts(programs, folder);
+}
+
+// A shortcut folder of two levels, a vendor's above the product's (ctest
+// setup_shortcut_folder_levels_win32): both are made and every Start-menu
+// shortcut lands in the lower one.
+TEST(SetupProgramShortcutFolderOfTwoLevels, EveryShortcutIsMade) {
+  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh prefix (ctest setup_shortcut_folder_levels_win32)";
+  PackageCopy package;
+  package.SetValue(L"Install", L"ShortcutFolderName", L"NRX Audio Labs\\NRX 7.1 USB Audio");
+  WizardRun run = RunWizard(package.Setup(), InDeutsch());
+  ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
+  EXPECT_EQ(kStepsWithPlugins, run.Steps()) << ToUtf8(run.Log());
+  const std::wstring folder = ProgramFilesFolder() + L"\\NRX 47xx Audio\\";
+  const std::wstring programs =
+      vel::testing::Folder(CSIDL_COMMON_PROGRAMS) + L"\\NRX Audio Labs\\NRX 7.1 USB Audio\\";
+  ExpectStartMenuShortcuts(programs, folder);
+  EXPECT_EQ(std::wstring::npos, run.Log().find(L"Save Shortcut FAIL")) << ToUtf8(run.Log());
+}
+
+// A shortcut name is optional (ctest setup_no_app_shortcut_win32): without
+// the control panel's, neither its Start-menu nor its desktop shortcut is
+// made, the log says so, and everything else is installed as always.
+TEST(SetupProgramWithoutAppShortcut, EverythingElseIsInstalled) {
+  if (!InFreshPrefix()) GTEST_SKIP() << "runs in a fresh prefix (ctest setup_no_app_shortcut_win32)";
+  PackageCopy package;
+  package.SetValue(L"Install", L"AppShortcutName", L"");
+  WizardRun run = RunWizard(package.Setup(), InDeutsch());
+  ASSERT_TRUE(run.finishPage) << ToUtf8(run.Log());
+  EXPECT_EQ(kStepsWithPlugins, run.Steps()) << ToUtf8(run.Log());
+  EXPECT_EQ(1u, run.Boxes().size()) << ToUtf8(run.Log());  // the tip only
+  const std::wstring folder = ProgramFilesFolder() + L"\\NRX 47xx Audio\\";
+  ExpectInstalledFiles(folder, package.folder.Path(), L"Deutsch");
+  ExpectInstalledValues(folder, 0);
+  const std::wstring programs = vel::testing::Folder(CSIDL_COMMON_PROGRAMS) + L"\\NRX 7.1 USB Audio\\";
+  const std::wstring desktop = vel::testing::Folder(CSIDL_DESKTOPDIRECTORY) + L"\\";
+  EXPECT_FALSE(Exists(programs + L".lnk"));
+  EXPECT_FALSE(Exists(desktop + L".lnk"));
+  ExpectStartMenuShortcuts(programs, folder, false);
+  EXPECT_NE(std::wstring::npos, run.Log().find(L"##### no shortcut without a name: " + folder + L"velpanel.exe #####\n"))
+      << ToUtf8(run.Log());
 }
 
 // A prefix made just before (ctest setup_wizard_just_made_win32): its service

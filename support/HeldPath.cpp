@@ -81,6 +81,28 @@ HoldResult HoldFileWithOneName(const std::wstring& path, HeldPath* held, DWORD a
   return Hold(path, false, true, access, held);
 }
 
+HoldResult HoldFileToWrite(const std::wstring& path, HeldPath* held, DWORD access) {
+  HANDLE made = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
+  return HoldFileWithOneName(path, held, access);
+}
+
+std::wstring WhyNotHeld(HoldResult result, bool folder) {
+  switch (result) {
+    case HoldResult::Held:
+      break;
+    case HoldResult::Link:
+      return L"is a link";
+    case HoldResult::SeveralNames:
+      return L"has more than one name";
+    case HoldResult::NotPlain:
+      return std::wstring(folder ? L"is not a plain folder (" : L"is not a plain file (") +
+             std::to_wstring(GetLastError()) + L")";
+  }
+  return L"is held";
+}
+
 bool FolderLevels(const std::wstring& base, const std::wstring& relative, std::vector<std::wstring>* levels) {
   levels->assign(1, base);
   std::wstring path = base, part;

@@ -66,6 +66,20 @@ HoldResult HoldPlainFile(const std::wstring& path, HeldPath* held);
 // reaches the file that was checked.
 HoldResult HoldFileWithOneName(const std::wstring& path, HeldPath* held, DWORD access = 0);
 
+// As HoldFileWithOneName, for a file to be written in a folder of its user's
+// own that the caller holds (the per-user folder, the desktop): where no name
+// stands yet, a new file is made first (created new on the name itself, so
+// that a link of that name, even one that leads nowhere, is never followed);
+// where one stands, it must be a plain file with one name. Either way it is
+// held once checked, so a write through the handle or by its name reaches
+// that file.
+HoldResult HoldFileToWrite(const std::wstring& path, HeldPath* held, DWORD access = 0);
+
+// How a hold of a file (or a folder) failed, for a log line: "is a link",
+// "has more than one name", "is not a plain file (<error>)" ("... plain
+// folder ...") with GetLastError as the hold left it.
+std::wstring WhyNotHeld(HoldResult result, bool folder = false);
+
 // The folders from `base` down to `base` + `relative`: `base` itself, then
 // one per part of `relative` (parts separated by backslashes or slashes,
 // empty parts skipped). False when a part is not a plain one-part name

@@ -200,7 +200,12 @@ TEST_F(Wizard, NameThatLeavesItsFolderEndsTheInstaller) {
       {L"Install", L"SoundEffectAPPFileName", L"..."},
       {L"Install", L"ShortcutFolderName", L"..\\Startup"},
       {L"Install", L"AppShortcutName", L"..\\Panel"},
-      {L"Uninstall", L"UninstallShortcutName", L""},
+      {L"Uninstall", L"UninstallShortcutName", L"Tools\\Uninstall"},
+      // The trees are one folder each below the program's: they are copied
+      // by their last part, which the installed configuration does not name.
+      {L"Skin", L"SkinFolderName", L"Skins\\Main"},
+      {L"Language", L"LanguageFolderName", L"Texts\\Language"},
+      {L"Plugin", L"PluginFolderName", L"Plugins\\Audio"},
       {L"Install", L"UserManualShortcutName", L"Manual\\Guide"},
       {L"Install", L"InstallBackgroundFileName", L"..\\..\\Background.png"},
       {L"Uninstall", L"UninstallIconFileName", L"x:y.ico"},
@@ -229,16 +234,18 @@ TEST_F(Wizard, NameThatLeavesItsFolderEndsTheInstaller) {
   }
 }
 
-// Names that stay inside their folders: a folder name of several parts, and
-// the names that may be left empty.
+// Names that stay inside their folders: folder names of several parts, and
+// the names that may be left empty (a shortcut without a name is not made).
 TEST_F(Wizard, NamesInsideTheirFoldersAreInstalled) {
   const std::wstring config = pkg.folder.File(L"AudioConfig.cfg");
   WritePrivateProfileStringW(L"Install", L"InstallFolderName", L"NRX\\VelSetupTest", config.c_str());
-  for (const wchar_t* key : {L"ShortcutFolderName", L"EffectAPPFileName", L"SoundEffectAPPFileName",
+  WritePrivateProfileStringW(L"Install", L"ShortcutFolderName", L"NRX Audio Labs\\NRX Audio", config.c_str());
+  for (const wchar_t* key : {L"EffectAPPFileName", L"SoundEffectAPPFileName", L"AppShortcutName",
                              L"UserManualShortcutName", L"InstallBackgroundFileName"})
     WritePrivateProfileStringW(L"Install", key, L"", config.c_str());
   WritePrivateProfileStringW(L"Plugin", L"PluginFolderName", L"", config.c_str());
   WritePrivateProfileStringW(L"Uninstall", L"UninstallIconFileName", L"", config.c_str());
+  WritePrivateProfileStringW(L"Uninstall", L"UninstallShortcutName", L"", config.c_str());
   Show();
   EXPECT_FALSE(DropQuit());
   EXPECT_TRUE(ReadGroupValues(kUsbDeviceIdGroup).exists);

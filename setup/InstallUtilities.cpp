@@ -279,12 +279,13 @@ HRESULT ShortcutBytes(IShellLinkW* link, std::string* bytes) {
   return hr;
 }
 
-// Sets up a shell link to `target` and hands it to `save`, which saves it
-// where it belongs; a folder is thus made only for a link that can be saved.
-// A shortcut without a name is not made. COM is initialised for this call
-// alone; a thread that already chose another apartment keeps it.
+// Sets up a shell link to `target` and hands it, with the special folder
+// `csidl`, to `save`, which saves it there; a folder is thus made only for a
+// link that can be saved. A shortcut without a name is not made. COM is
+// initialised for this call alone; a thread that already chose another
+// apartment keeps it.
 template <typename Save>
-void SaveShortcut(const std::wstring& target, const std::wstring& name, Save save) {
+void SaveShortcut(int csidl, const std::wstring& target, const std::wstring& name, Save save) {
   if (name.empty()) {
     LogText(L"##### no shortcut without a name: " + target + L" #####\n");
     return;
@@ -294,7 +295,13 @@ void SaveShortcut(const std::wstring& target, const std::wstring& name, Save sav
   HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(&link));
   if (SUCCEEDED(hr)) hr = link->SetPath(target.c_str());
-  if (SUCCEEDED(hr)) save(link);
+  if (SUCCEEDED(hr)) {
+    const std::wstring folder = SpecialFolder(csidl);
+    if (folder.empty())
+      LogText(L"***** Shortcut folder not found *****\n");
+    else
+      save(link, folder);
+  }
   if (link) link->Release();
   if (SUCCEEDED(init)) CoUninitialize();
 }
@@ -352,12 +359,7 @@ int CopyFolderTree(const std::wstring& source, const std::wstring& target, const
 }
 
 void CreateProgramsShortcut(const std::wstring& folder, const std::wstring& target, const std::wstring& name) {
-  SaveShortcut(target, name, [&](IShellLinkW* link) {
-    std::wstring programs = SpecialFolder(CSIDL_COMMON_PROGRAMS);
-    if (programs.empty()) {
-      LogText(L"***** Shortcut folder not found *****\n");
-      return;
-    }
+  SaveShortcut(CSIDL_COMMON_PROGRAMS, target, name, [&](IShellLinkW* link, const std::wstring& programs) {
     // Every level: the folder may be a vendor's above the product's.
     const std::wstring linkFolder = programs + L"\\" + folder;
     CreateDirectoryPath(linkFolder + L"\\");
@@ -371,12 +373,7 @@ void CreateProgramsShortcut(const std::wstring& folder, const std::wstring& targ
 }
 
 void CreateDesktopShortcut(const std::wstring& target, const std::wstring& name) {
-  SaveShortcut(target, name, [&](IShellLinkW* link) {
-    const std::wstring desktop = SpecialFolder(CSIDL_DESKTOPDIRECTORY);
-    if (desktop.empty()) {
-      LogText(L"***** Shortcut folder not found *****\n");
-      return;
-    }
+  SaveShortcut(CSIDL_DESKTOPDIRECTORY, target, name, [&](IShellLinkW* link, const std::wstring& desktop) {
     const std::wstring path = desktop + L"\\" + name + L".lnk";
     // The desktop is its user's, who may have put a link there, or a second
     // name (a hard link) of a file elsewhere: the installer runs elevated.
@@ -386,7 +383,8 @@ void CreateDesktopShortcut(const std::wstring& target, const std::wstring& name)
     HeldPath folder;
     HoldResult hold = HoldPlainFolder(ForWindows(desktop), &folder);
     if (hold != HoldResult::Held) {
-      LogShortcutNotSaved(desktop + L" " + WhyNotHeld(hold, true), path);
+      const std::wstring why = WhyNotHeld(hold, true);
+      LogShortcutNotSaved(desktop + L" " + why, path);
       return;
     }
     std::string bytes;
@@ -398,7 +396,8 @@ void CreateDesktopShortcut(const std::wstring& target, const std::wstring& name)
     HeldPath file;
     hold = HoldFileToWrite(ForWindows(path), &file, FILE_WRITE_DATA);
     if (hold != HoldResult::Held) {
-      LogShortcutNotSaved(path + L" " + WhyNotHeld(hold), path);
+      const std::wstring why = WhyNotHeld(hold);
+      LogShortcutNotSaved(path + L" " + why, path);
       return;
     }
     DWORD written = 0;

@@ -301,7 +301,8 @@ void TMainForm::WriteDefaultLanguage(std::wstring folderName) {
   vel::HeldPath held;
   const vel::HoldResult hold = vel::HoldFileToWrite(file, &held);
   if (hold != vel::HoldResult::Held) {
-    vel::LogText(L"***** " + file + L" " + vel::WhyNotHeld(hold) + L": the language choice is not kept *****\n");
+    const std::wstring why = vel::WhyNotHeld(hold);
+    vel::LogText(L"***** " + file + L" " + why + L": the language choice is not kept *****\n");
     return;
   }
   if (WriteProfileString(file, L"Language", L"DefaultLanguage", folderName) != 0)

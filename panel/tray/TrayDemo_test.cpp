@@ -260,11 +260,18 @@ TEST(TrayDemo, DemoSessionMoveSliderAndSave) {
 
   // The Graphite skin's 60 Hz slider (34 x 18 at x 307; its travel 184 to
   // 304, 0x400 in the middle) stands at 214 for the default profile's 0x700:
-  // dragged 20 pixels up.
-  PostMessageW(demo.main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(324, 223));
-  PostMessageW(demo.main, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(324, 213));
-  PostMessageW(demo.main, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(324, 203));
-  PostMessageW(demo.main, WM_LBUTTONUP, 0, MAKELPARAM(324, 203));
+  // dragged 20 pixels up. The panel follows a drag by the cursor's place.
+  auto pointer = [&](UINT msg, int x, int y) {
+    POINT at{x, y};
+    ClientToScreen(demo.main, &at);
+    SetCursorPos(at.x, at.y);
+    PostMessageW(demo.main, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    Sleep(100);
+  };
+  pointer(WM_LBUTTONDOWN, 324, 223);
+  pointer(WM_MOUSEMOVE, 324, 213);
+  pointer(WM_MOUSEMOVE, 324, 203);
+  pointer(WM_LBUTTONUP, 324, 203);
 
   // Save (the Menu1 button at 214, 477) into the file named.
   PostMessageW(demo.main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(224, 487));

@@ -105,9 +105,11 @@ userdir=$(userfolder "$WINEPREFIX")
 fingerprint "$copy/demo-package" >"$work/files.before"
 fingerprint "$userdir" >>"$work/files.before"
 
-# A second demo of the build says that one runs and stops.
+# A second demo of the build says that one runs and stops (a second demo that
+# runs instead is asked to close after a minute, as Ctrl+C does).
 second=0
-VEL_DEMO_INNER=1 bash "$root/scripts/demo.sh" "$copy" >"$work/second.txt" 2>&1 </dev/null || second=$?
+VEL_DEMO_INNER=1 timeout -s TERM 60 bash "$root/scripts/demo.sh" "$copy" >"$work/second.txt" 2>&1 </dev/null ||
+  second=$?
 [ $second -ne 0 ] && grep -q "in use by a run that has not ended" "$work/second.txt" ||
   fail "a second demo start did not stop (exit code $second): $(cat "$work/second.txt")"
 kill -0 "$demo" 2>/dev/null || fail "a second demo start ended the first"

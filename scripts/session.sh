@@ -12,11 +12,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 vel_test_prefix() { echo "$1/test-wineprefix"; }
 
 # "<pid> <start time>" of a running process, which tells it apart from a
-# later process with the same number; nothing when it does not run.
+# later process with the same number; nothing when it does not run (or has
+# ended and is not yet reaped).
 vel_process_stamp() {
-  local stat
+  local stat fields
   stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
-  echo "$1 $(echo "${stat##*) }" | cut -d' ' -f20)"
+  fields=${stat##*) }
+  [ "${fields%% *}" != Z ] || return 0
+  echo "$1 $(echo "$fields" | cut -d' ' -f20)"
 }
 
 # Claims WINEPREFIX for this script, in <prefix>.session. Fails (3) with a

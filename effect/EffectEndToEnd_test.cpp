@@ -3,12 +3,12 @@
 // service with the installer's command line for the plug-in, and the stand-in
 // vendor library configured for that device through the environment the
 // service starts programs with (its journal, and the named events with which
-// the test makes it report a removal or an arrival). Started the way the control panel's plug-in
+// the test makes it report a removal or an arrival), which also gives the
+// switcher a per-user folder of the test's own. Started the way the control panel's plug-in
 // menu starts it, the switcher comes up through the service, follows clicks,
 // a removal and an arrival, and remembers its mode for the next start.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <functional>
@@ -115,20 +115,19 @@ class SwitcherEndToEnd : public ::testing::Test {
     // environment the service hands the programs it starts.
     control_ = L"VelEffectEndToEnd" + std::to_wstring(GetCurrentProcessId());
     tmp_.Write(L"vendorlib.ini", "[Device]\r\nPresent=1\r\nVid=0xF47C\r\nPid=0x47C1\r\nDriverPresent=1\r\n");
+    // The user's folder is one of the test's own: the user of the prefix
+    // keeps the mode chosen there.
+    CreateDirectoryW(tmp_.File(L"AppData").c_str(), nullptr);
+    lastEffect_ = tmp_.File(L"AppData\\NRX 47xx Audio\\LastEffect.ini");
     environment_ = {L"VEL_VENDORLIB_CONFIG=" + tmp_.File(L"vendorlib.ini"), L"VEL_VENDORLIB_JOURNAL=" + Journal(),
-                    L"VEL_VENDORLIB_CONTROL=" + control_};
+                    L"VEL_VENDORLIB_CONTROL=" + control_, L"APPDATA=" + tmp_.File(L"AppData")};
     ASSERT_TRUE(WriteSoftwareValue(L"NRX 47xx Software", L"UserPrivilegeExecution_B0",
                                    L"\"" + program_ + L"\" -servicestart"));
-    wchar_t appData[MAX_PATH] = {};
-    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, appData), S_OK);
-    lastEffect_ = std::wstring(appData) + L"\\NRX 47xx Audio\\LastEffect.ini";
-    DeleteFileW(lastEffect_.c_str());
   }
   void TearDown() override {
     DeleteSoftwareKey(L"NRX 47xx Software");
     DeleteSoftwareKey(L"NRX USB DeviceId Group");
     DeleteSoftwareKey(L"NRX HID DeviceId Group");
-    DeleteFileW(lastEffect_.c_str());
   }
   std::wstring Journal() const { return tmp_.File(L"journal.txt"); }
 

@@ -10,7 +10,8 @@
 # installer would store for it, naming the programs of that installation.
 # The debug output of both runs is shown. Runs until the panel ends (its tray
 # menu's Close); Ctrl+C asks the panel to close with WM_NRX47xxAPP_EXIT, as
-# the installer does, and stops Wine once it has ended.
+# the installer does, and stops Wine once it has ended. While a demo of the
+# build runs, a second one says so and stops, leaving the first as it is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -115,6 +116,10 @@ regfile="$build/demo-service.reg"
 wine regedit /S "Z:${regfile//\//\\}"
 wine sc start Quorlane >/dev/null
 
+# From the hand-off on, the service may start the panel at any moment: a
+# Ctrl+C is kept until the panel is known, and then asks it to close.
+stop_asked=""
+trap 'stop_asked=1' INT TERM
 echo "== $panel (no switch): hands the start to the service"
 wine "$bin/debugcatch.exe" --dismiss-boxes "$package/$panel"
 
@@ -136,10 +141,15 @@ catcher=$!
 close_panel() {
   trap - INT TERM
   echo "== asking the panel to close (WM_NRX47xxAPP_EXIT)"
-  wine "$bin/velbroadcast.exe" WM_NRX47xxAPP_EXIT || true
-  for _ in $(seq 1 150); do
-    kill -0 "$catcher" 2>/dev/null || break
-    sleep 0.1
+  # The request reaches only a window that exists: early in the panel's start
+  # there is none yet, so it is sent again until the panel has ended.
+  local until=$((SECONDS + 15))
+  while kill -0 "$catcher" 2>/dev/null && [ $SECONDS -lt $until ]; do
+    wine "$bin/velbroadcast.exe" WM_NRX47xxAPP_EXIT || true
+    for _ in $(seq 1 5); do
+      kill -0 "$catcher" 2>/dev/null || break
+      sleep 0.1
+    done
   done
   if kill -0 "$catcher" 2>/dev/null; then
     echo "The panel did not end within 15 s; stopping Wine." >&2
@@ -148,4 +158,5 @@ close_panel() {
   exit 130
 }
 trap close_panel INT TERM
+[ -z "$stop_asked" ] || close_panel
 wait "$catcher" || true

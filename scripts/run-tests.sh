@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite under Wine.
 #   scripts/run-tests.sh [build-dir] [extra ctest arguments]
-# Starts its own Xvfb and wineserver (prefix inside the build tree) and stops
-# them at the end, whatever the outcome.
+# Starts its own Xvfb and wineserver and stops them at the end, whatever the
+# outcome. The suite has a Wine prefix of its own in the build folder,
+# <build>/test-wineprefix: a demo running in <build>/wineprefix is left alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -12,11 +13,11 @@ build=$(cd "$build" && pwd)
 
 "$root/scripts/build.sh" "$build"
 
-export WINEPREFIX="$build/wineprefix"
-export WINEARCH=win32 WINEDEBUG=-all
+source "$root/scripts/session.sh"
+WINEPREFIX=$(vel_test_prefix "$build")
+export WINEPREFIX WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-source "$root/scripts/session.sh"
 trap session_stop EXIT
 trap 'exit 130' INT TERM
 session_start "$build"

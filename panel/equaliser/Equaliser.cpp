@@ -168,6 +168,8 @@ bool Equaliser::ResetFromDefaultProfile() {
     LogProfileValue(path + L": ", L"EQ", key.c_str(), value, L"not usable (" + why + L"); built-in equaliser defaults used");
     return false;
   }
+  // The profile's check holds the gains to kEqGainMax, as the preset's own
+  // parse does: what it passes is applied.
   ApplyEQPresetFields(fields, n - 1, n - 1);
   SetEQOn(m_.eqEnable);
   return true;

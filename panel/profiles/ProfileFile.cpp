@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "panel/MainFormRules.h"
+#include "panel/equaliser/EqualiserGain.h"
 #include "panel/surround/SpeakerPlace.h"
 #include "support/IniValues.h"
 #include "support/LogSink.h"
@@ -18,7 +19,6 @@ namespace {
 using Kind = ProfileValueKind;
 using Use = ProfileKeyUse;
 
-constexpr int kGainMax = 0xFFF;
 constexpr int kColourMax = 0xFFFFFF;
 
 std::wstring Id(const wchar_t* section, const wchar_t* key) { return std::wstring(section) + L"/" + key; }
@@ -39,7 +39,8 @@ void ReleaseCachedProfile(const std::wstring& path) { WritePrivateProfileStringW
 const std::vector<ProfileKey>& ProfileKeys() {
   static const std::vector<ProfileKey> keys = [] {
     std::vector<ProfileKey> k;
-    for (const wchar_t* s : {L"S1", L"S2", L"S3", L"S4"}) k.push_back({L"EQ", s, Kind::EqPreset, 0, kGainMax, Use::Required});
+    for (const wchar_t* s : {L"S1", L"S2", L"S3", L"S4"})
+      k.push_back({L"EQ", s, Kind::EqPreset, 0, kEqGainMax, Use::Required});
     for (const wchar_t* s : {L"LeftAlpha", L"LeftBeta", L"RightAlpha", L"RightBeta"})
       k.push_back({L"3D", s, Kind::Number, 0, 15, Use::Unread});
     k.push_back({L"3D", L"FBM", Kind::Number, 0, 1, Use::Unread});

@@ -213,37 +213,70 @@ TEST(TrayDemo, TheExitMessageEndsThePanelWhileItsTrayMenuIsOpen) {
   EXPECT_NE(ReadFileBytes(user.appData + L"\\NRX 47xx Audio\\LastProfile.ini"), "");
 }
 
-// A session of scripts/demo.sh as a user has it, run in the demo's Wine prefix
-// by its test (scripts/tests/demo_test.sh), which names the demo's
-// installation in VEL_DEMO_PACKAGE and the file to save to in VEL_DEMO_SAVE:
-// the panel runs from that installation; a Save through the profile dialog;
-// the effect switcher from the Plugin menu, drawn with its skin; Close from
-// the tray menu. The script then checks what the session left behind.
-TEST(TrayDemo, DemoSessionSavePluginAndClose) {
-  const std::wstring package = EnvironmentValue(L"VEL_DEMO_PACKAGE"), saveAs = EnvironmentValue(L"VEL_DEMO_SAVE");
-  if (package.empty() || saveAs.empty()) GTEST_SKIP() << "drives the demo of scripts/demo.sh (scripts/tests/demo_test.sh)";
-  HWND main = WaitForWindow(L"TAudioMainForm", 60000, true);
-  ASSERT_NE(main, nullptr);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(main, &pid);
-  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-  ASSERT_NE(process, nullptr);
-  struct CloseProcess {
-    HANDLE h;
-    ~CloseProcess() { CloseHandle(h); }
-  } closeProcess{process};
-  wchar_t image[MAX_PATH] = {};
-  DWORD size = MAX_PATH;
-  ASSERT_TRUE(QueryFullProcessImageNameW(process, 0, image, &size));
-  const std::wstring folder(image, wcsrchr(image, L'\\'));
-  EXPECT_EQ(_wcsicmp(folder.c_str(), package.c_str()), 0) << "the panel runs from " << ToUtf8(folder);
-  HWND tray = WindowOf(L"VelTrayIconWindow", pid, false);
-  ASSERT_NE(tray, nullptr);
+// A session of scripts/demo.sh as a user has it, in two steps run in the
+// demo's Wine prefix by its test (scripts/tests/demo_test.sh), which names the
+// demo's installation in VEL_DEMO_PACKAGE and the file to save to in
+// VEL_DEMO_SAVE. The first step: the panel runs from that installation; the
+// 60 Hz slider is dragged up and a Save through the profile dialog keeps the
+// result. The second: the effect switcher from the Plugin menu, drawn with
+// its skin; Close from the tray menu. Between the two the script runs other
+// programs beside the demo; afterwards it checks what the session left behind.
+namespace {
 
-  // Save (the Graphite skin's Menu1 button at 214, 477) into the file named.
-  PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(224, 487));
-  PostMessageW(main, WM_LBUTTONUP, 0, MAKELPARAM(224, 487));
-  HWND dialog = WindowOf(L"#32770", pid, true, 20000);
+struct DemoSession {
+  std::wstring package = EnvironmentValue(L"VEL_DEMO_PACKAGE"), saveAs = EnvironmentValue(L"VEL_DEMO_SAVE");
+  HWND main = nullptr, tray = nullptr;
+  DWORD pid = 0;
+  HANDLE process = nullptr;
+  std::wstring folder;  // the panel's own
+
+  bool Named() const { return !package.empty() && !saveAs.empty(); }
+  // Finds the demo's panel: "" when found, else what is missing.
+  std::string Find() {
+    main = WaitForWindow(L"TAudioMainForm", 60000, true);
+    if (!main) return "no panel window";
+    GetWindowThreadProcessId(main, &pid);
+    process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return "the panel's process does not open";
+    wchar_t image[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!QueryFullProcessImageNameW(process, 0, image, &size)) return "the panel's image name is not there";
+    folder.assign(image, wcsrchr(image, L'\\'));
+    tray = WindowOf(L"VelTrayIconWindow", pid, false);
+    return tray ? "" : "no tray icon window";
+  }
+  ~DemoSession() {
+    if (process) CloseHandle(process);
+  }
+};
+
+}  // namespace
+
+TEST(TrayDemo, DemoSessionMoveSliderAndSave) {
+  DemoSession demo;
+  if (!demo.Named()) GTEST_SKIP() << "drives the demo of scripts/demo.sh (scripts/tests/demo_test.sh)";
+  ASSERT_EQ(demo.Find(), "");
+  EXPECT_EQ(_wcsicmp(demo.folder.c_str(), demo.package.c_str()), 0) << "the panel runs from " << ToUtf8(demo.folder);
+
+  // The Graphite skin's 60 Hz slider (34 x 18 at x 307; its travel 184 to
+  // 304, 0x400 in the middle) stands at 214 for the default profile's 0x700:
+  // dragged 20 pixels up. The panel follows a drag by the cursor's place.
+  auto pointer = [&](UINT msg, int x, int y) {
+    POINT at{x, y};
+    ClientToScreen(demo.main, &at);
+    SetCursorPos(at.x, at.y);
+    PostMessageW(demo.main, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    Sleep(100);
+  };
+  pointer(WM_LBUTTONDOWN, 324, 223);
+  pointer(WM_MOUSEMOVE, 324, 213);
+  pointer(WM_MOUSEMOVE, 324, 203);
+  pointer(WM_LBUTTONUP, 324, 203);
+
+  // Save (the Menu1 button at 214, 477) into the file named.
+  PostMessageW(demo.main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(224, 487));
+  PostMessageW(demo.main, WM_LBUTTONUP, 0, MAKELPARAM(224, 487));
+  HWND dialog = WindowOf(L"#32770", demo.pid, true, 20000);
   ASSERT_NE(dialog, nullptr) << "no save dialog";
   HWND name = nullptr;
   EXPECT_TRUE(WaitFor([&] {
@@ -251,21 +284,27 @@ TEST(TrayDemo, DemoSessionSavePluginAndClose) {
     return name != nullptr;
   }));
   ASSERT_NE(name, nullptr);
-  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(saveAs.c_str()));
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(demo.saveAs.c_str()));
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
-  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(saveAs).find("[EQ]") != std::string::npos; }));
+  EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(demo.saveAs).find("[EQ]") != std::string::npos; }));
+}
+
+TEST(TrayDemo, DemoSessionPluginAndClose) {
+  DemoSession demo;
+  if (!demo.Named()) GTEST_SKIP() << "drives the demo of scripts/demo.sh (scripts/tests/demo_test.sh)";
+  ASSERT_EQ(demo.Find(), "");
 
   // Plugin > veleffect: the effect switcher, through the service, drawn with
   // the skin of its plug-in folder.
-  ASSERT_TRUE(ChooseFromTrayMenu(tray, pid, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}));
+  ASSERT_TRUE(ChooseFromTrayMenu(demo.tray, demo.pid, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}));
   HWND effect = WaitForWindow(L"TMainForm", 60000, true);
   EXPECT_NE(effect, nullptr) << "no effect switcher";
   if (effect) {
     SetWindowPos(effect, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     Sleep(1000);  // its first paint
     const vel::WindowCapture shot = vel::CaptureWindow(effect);
-    const std::string file = ReadFileBytes(folder + L"\\Plugin\\veleffect\\Image\\EffectMain.bmp");
+    const std::string file = ReadFileBytes(demo.folder + L"\\Plugin\\veleffect\\Image\\EffectMain.bmp");
     ASSERT_FALSE(file.empty());
     const vel::RgbaImage skin = vel::DecodeBmp(file.data(), file.size());
     // The mode buttons cover a part of the main picture.
@@ -273,8 +312,8 @@ TEST(TrayDemo, DemoSessionSavePluginAndClose) {
   }
 
   // Close: the last item; the effect switcher closes with the panel.
-  ASSERT_TRUE(ChooseFromTrayMenu(tray, pid, {VK_UP, VK_RETURN}));
-  EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0) << "the panel did not end";
+  ASSERT_TRUE(ChooseFromTrayMenu(demo.tray, demo.pid, {VK_UP, VK_RETURN}));
+  EXPECT_EQ(WaitForSingleObject(demo.process, 20000), WAIT_OBJECT_0) << "the panel did not end";
   if (effect) {
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(effect); }));
   }

@@ -25,8 +25,10 @@ vel_process_stamp() {
 # Claims WINEPREFIX for this script, in <prefix>.session. Fails (3) with a
 # message when a script that still runs holds it.
 vel_claim_prefix() {
-  local claim="$WINEPREFIX.session" me owner
-  me=$(vel_process_stamp $$)
+  # The shell that runs this, also when it is a subshell (a session started
+  # by hand in one): its claim ends with it.
+  local claim="$WINEPREFIX.session" me owner pid=$BASHPID
+  me=$(vel_process_stamp "$pid")
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 8

@@ -132,6 +132,11 @@ rc=0
 cmp -s "$work/LastEffect.planted" "$suiteuser/LastEffect.ini" ||
   fail "the test changed the LastEffect.ini of the user of the prefix it runs in"
 kill -0 "$demo" 2>/dev/null || fail "the test suite's session ended the demo"
+# That session ran in a subshell of this script, as one started by hand does
+# (docs/testing.md): now that it has ended, its prefix is free for the suite.
+claim=0
+(WINEPREFIX=$suiteprefix bash -c 'source "$1/scripts/session.sh"; vel_claim_prefix' _ "$root" 2>"$work/claim.txt") || claim=$?
+[ $claim -eq 0 ] || fail "a session that has ended still holds the suite's prefix: $(cat "$work/claim.txt")"
 fingerprint "$copy/demo-package" >"$work/files.after"
 fingerprint "$userdir" >>"$work/files.after"
 diff "$work/files.before" "$work/files.after" >"$work/files.diff" ||

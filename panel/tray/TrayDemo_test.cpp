@@ -292,7 +292,8 @@ HWND OpenProfileDialog(HWND main, DWORD pid, bool save) {
   return WindowOf(L"#32770", pid, true, 20000);
 }
 
-// Types `file` into the dialog's name box and confirms it.
+// Types `file` into the dialog's name box and confirms it; true once the
+// dialog is gone (hidden, it may still be handing out the window's messages).
 bool ChooseInDialog(HWND dialog, const std::wstring& file) {
   HWND name = nullptr;
   if (!WaitFor([&] {
@@ -302,7 +303,7 @@ bool ChooseInDialog(HWND dialog, const std::wstring& file) {
     return false;
   SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-  return WaitFor([&] { return !IsWindowVisible(dialog); });
+  return WaitFor([&] { return !IsWindow(dialog); });
 }
 
 // A click that has been handled when this returns: the page tab's handler
@@ -397,6 +398,8 @@ TEST(TrayDemo, AnExitWhileAProfileDialogIsOpenLeavesTheProfileAlone) {
     EXPECT_FALSE(Has(demo, L"Exception"));
     EXPECT_EQ(Count(demo, L"profile saved"), 1);
     EXPECT_EQ(ReadFileBytes(keep), kept);
-    EXPECT_EQ(UserValue(lastProfile, L"Effect", L"CurrentEffect"), L"4");
+    std::wstring log;
+    for (const std::wstring& line : demo.strings) log += line;
+    EXPECT_EQ(UserValue(lastProfile, L"Effect", L"CurrentEffect"), L"4") << ToUtf8(log);
   }
 }

@@ -197,6 +197,7 @@ void TMainForm::FormShow(TObject*) {
   ret = vel::CallGetEffectMode(library, mode);
   if (ret != 0) vel::LogFormat(L"***** fnDLLNX_GetEffect_Mode, ret = %d *****", ret);
   m_iEffectMode = static_cast<int>(mode);
+  m_bModeKnown = true;
   // 11. A saved mode goes to the device; without one the device keeps its own.
   if (LoadLastEffect() == 0) library.fnDLLNX_SetEffect_Mode_Marlowen(static_cast<UINT32>(m_iEffectMode));
   // 12.
@@ -263,6 +264,7 @@ void TMainForm::OnImageCheckBoxMouseDown(TObject* sender, TMouseButton, TShiftSt
   auto* image = dynamic_cast<TComponent*>(sender);
   if (!image) return;
   m_iEffectMode = image->Tag - 1;
+  m_bModeKnown = true;
   ShowEffectMode(m_iEffectMode);
   if (m_bDeviceUsable) SetEffectMode(m_iEffectMode);
 }
@@ -292,7 +294,8 @@ void TMainForm::FormDestroy(TObject*) {
   // Reports that still arrive find no window and are dropped (logged).
   if (HandleAllocated()) ForgetDeviceChangeWindow(Handle);
   if (m_bSecondInstance) return;  // the running instance's file and device stay as they are
-  SaveLastEffect();
+  if (m_bModeKnown) SaveLastEffect();
+  else vel::LogText(L"***** LastEffect.ini kept: the mode was neither read nor chosen *****\n");
   if (!m_bDllOpened) return;
   const int ret = g_DllEntryTable.fnDLLNX_SetEffect_Mode_Marlowen(EFFECT_MODE_NON);
   if (ret != 0) vel::LogFormat(L"***** fnDLLNX_SetEffect_Mode_Marlowen, ret = %d *****", ret);

@@ -115,6 +115,10 @@ class TMainForm : public TForm, public IImageCheckBoxMouseEvent, public IImageBu
   WORD m_wVid = 0;
   WORD m_wPid = 0;
   int m_iEffectMode = 0;
+  // The mode was read at start (the sequence reached the device's mode) or
+  // chosen by the user in this run: only then does the exit save it, so a
+  // start without a usable device keeps the saved mode for the next one.
+  bool m_bModeKnown = false;
   UINT m_uMsgEffectExit = 0;
   bool m_bDeviceUsable = false;
   // Another instance holds the mutex: this one shows no window and, at its

@@ -123,6 +123,45 @@ TEST_F(EffectDeviceTest, ShowSequenceAgainstLibraryAndDeviceStates) {
   }
 }
 
+// The exit writes the mode only when the start read it or the user chose it:
+// a start that stops before the mode is read (no library, no device, no
+// driver) and a close without a click leave the saved file as it is, byte for
+// byte; a click still saves the mode clicked, and a start that read the
+// device's mode still saves that one.
+TEST_F(EffectDeviceTest, ExitSavesTheModeOnlyWhenReadAtStartOrClicked) {
+  const std::string saved = testfiles::Utf16(L"[AudioEffect]\r\nMode=3\r\n");
+  struct Case {
+    const char* name;
+    bool library;                    // the stand-in library is bound
+    std::function<void()> arrange;   // after binding, before the show
+    int click;                       // x of a mode box clicked, 0 for none
+    bool fileBefore;                 // LastEffect.ini holds Mode=3 at the start
+    std::wstring after;              // what the file holds at the end
+  } cases[] = {
+      {"no library", false, [] {}, 0, true, L"Mode=3"},
+      {"no device node", true, [this] { device_.Unplug(); }, 0, true, L"Mode=3"},
+      {"device refused", true, [this] { library_.SetDevice(true, 0x1D9C, 0x4711); }, 0, true, L"Mode=3"},
+      {"no driver", true, [this] { library_.SetDriverPresent(false); }, 0, true, L"Mode=3"},
+      {"no driver, music clicked", true, [this] { library_.SetDriverPresent(false); }, 140, true, L"Mode=1"},
+      {"no library, none clicked", false, [] {}, 40, true, L"Mode=0"},
+      {"no saved mode: the device's is kept", true, [this] { library_.SetEffectMode(2); }, 0, false, L"Mode=2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_.Plug();
+    if (c.fileBefore) tmp_.Write(L"AppData\\VelEffectUser\\LastEffect.ini", saved);
+    EffectFormEnv().vendorLibraryName = c.library ? L"DLLNX_UsbAudio47xx_x32.dll" : L"no-such-vendor-library.dll";
+    TMainForm* form = c.library ? BoundForm() : NewForm();
+    c.arrange();
+    form->Show();
+    if (c.click) Click(form, c.click, 80);
+    FreeForm(form);
+    const std::string expected = testfiles::Utf16(L"[AudioEffect]\r\n" + c.after + L"\r\n");
+    EXPECT_EQ(testing::ReadFileBytes(LastEffectFile()), expected);
+    DeleteFileW(LastEffectFile().c_str());
+  }
+}
+
 // The show sequence belongs to the window, not to each showing: shown again
 // after a hide, the window keeps its controls and the library its one start.
 TEST_F(EffectDeviceTest, ShownAgainAfterAHideTheSequenceDoesNotRepeat) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "panel/PanelDemo_testing.h"
 #include "support/ScreenClass.h"
 #include "support/testing/DebugCatch.h"
 #include "support/testing/PeImage.h"
@@ -99,18 +100,7 @@ POINT Virtual7p1Tab(const std::wstring& package) {
 TEST(PanelExecutable, DllsBoundOnFirstUseComeFromTheSystemFolder) {
   vel::testing::TempFolder folder;
   const std::wstring bin = BinFolder();
-  for (const wchar_t* file : {L"velpanel-demo.exe", L"AudioConfig.cfg", L"AudioPanel.ico", L"DefaultProfile.ini",
-                              L"bee.wav", L"DLLNX_UsbAudio47xx_x32.dll"})
-    ASSERT_TRUE(CopyFileW((bin + file).c_str(), folder.File(file).c_str(), FALSE)) << ToUtf8(file);
-  for (const wchar_t* tree : {L"Skin", L"Language"}) {
-    const std::wstring from = bin + tree + L'\0', to = folder.Path() + L'\0';
-    SHFILEOPSTRUCTW copy{};
-    copy.wFunc = FO_COPY;
-    copy.pFrom = from.c_str();
-    copy.pTo = to.c_str();
-    copy.fFlags = FOF_NO_UI;
-    ASSERT_EQ(0, SHFileOperationW(&copy)) << ToUtf8(tree);
-  }
+  ASSERT_TRUE(vel::panel::testing_demo::CopyDemoPackage(folder.Path()));
   const std::vector<std::wstring> planted = {L"winmm.dll", L"dsound.dll", L"comctl32.dll", L"comdlg32.dll"};
   for (const std::wstring& dll : planted)
     ASSERT_TRUE(CopyFileW((bin + L"velplanted.dll").c_str(), folder.File(dll).c_str(), FALSE));

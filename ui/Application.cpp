@@ -160,6 +160,12 @@ void TApplication::SystemLoopEnded() {
   if (quitPosted_) PostQuitMessage(0);
 }
 
+bool TApplication::Ending() const {
+  if (terminated_ || quitPosted_) return true;
+  MSG msg;
+  return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+}
+
 void TApplication::Minimize() {
   if (MainFormOnTaskBar) {
     if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->Handle, SW_MINIMIZE);

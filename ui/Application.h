@@ -57,6 +57,10 @@ class TApplication : public TComponent {
   // Called when a loop of the system's that a handler ran has ended
   // (InvalidationBatch::SystemLoop).
   void SystemLoopEnded();
+  // True once the application is ending: Terminate was called, or a quit
+  // message waits in this thread's queue (a bare PostQuitMessage, or one that
+  // a loop of the system's took and posted again).
+  bool Ending() const;
   void Minimize();
   void Restore();
   // Frees every form, last created first.

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "support/testing/TestSupport.h"
@@ -57,6 +58,11 @@ class TLoopForm : public TForm {
     }
     if (m.Msg == WM_TIMER && m.WParam == 1) {
       KillTimer(Handle, 1);
+      if (postQuit) {
+        g_log += L"quit;";
+        PostQuitMessage(0);
+        return;
+      }
       g_log += L"close;";
       SendMessageW(Handle, WM_CLOSE, 0, 0);
       return;
@@ -64,6 +70,8 @@ class TLoopForm : public TForm {
     TForm::Dispatch(m);
   }
   vel::testing::SystemLoopCase loop;
+  // The exit comes as a bare PostQuitMessage, not through Terminate.
+  bool postQuit = false;
 };
 
 bool IsChild(const char* scenario) {
@@ -149,6 +157,34 @@ TEST(ApplicationChild, CloseInsideASystemLoop) {
   WriteResult();
 }
 
+// Scenario "dialog <save|open> <close|quit>": the Save or Open dialog, handed
+// the name of an existing file, is open when the exit comes.
+TEST(ApplicationChild, ExitInsideAFileDialog) {
+  const char* scenario = std::getenv("VEL_UI_CHILD");
+  if (!scenario || std::string(scenario).rfind("dialog ", 0) != 0) GTEST_SKIP() << "runs in a child process";
+  const std::string how(scenario);
+  const bool save = how.find(" save ") != std::string::npos;
+  Application->Initialize();
+  TLoopForm* form = nullptr;
+  Application->CreateForm(form);
+  form->postQuit = how.find(" quit") != std::string::npos;
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  form->loop = {"file dialog", [save, name = std::wstring(exe)](TForm* f) {
+                  std::unique_ptr<TOpenDialog> dialog(save ? new TSaveDialog(nullptr) : new TOpenDialog(nullptr));
+                  dialog->Filter = L"All (*.*)|*.*";
+                  dialog->FileName = name;
+                  const bool chosen = dialog->Execute(f->Handle);
+                  g_log += chosen ? L"chosen " + dialog->FileName + L";" : L"cancelled;";
+                },
+                nullptr};
+  PostMessageW(form->Handle, WM_APP, 0, 0);
+  Application->Run();
+  g_log += L"run ended;";
+  Application->DestroyForms();
+  WriteResult();
+}
+
 TEST(ApplicationRun, SessionEndDestroysFormsLastCreatedFirst) {
   EXPECT_EQ(L"create F0;create F1;create F2;show F0;destroy F2;destroy F1;destroy F0;",
             RunChild("session-end", L"ApplicationChild.SessionEnd"));
@@ -168,4 +204,21 @@ TEST(ApplicationRun, ACloseInsideASystemLoopEndsRun) {
               RunChild(scenario.c_str(), L"ApplicationChild.CloseInsideASystemLoop", 20000))
         << loops[i].name;
   }
+}
+
+// A file dialog that ends because the application is ending counts as
+// cancelled, whatever the system's dialog answers (Wine's confirms the name
+// it was handed): the exit through a close (Terminate) and a bare quit.
+TEST(ApplicationRun, AFileDialogEndedByTheExitCountsAsCancelled) {
+  const struct {
+    const char* scenario;
+    const wchar_t* log;
+  } cases[] = {
+      {"dialog save close", L"open;close;cancelled;loop ended;run ended;"},
+      {"dialog open close", L"open;close;cancelled;loop ended;run ended;"},
+      {"dialog save quit", L"open;quit;cancelled;loop ended;run ended;"},
+      {"dialog open quit", L"open;quit;cancelled;loop ended;run ended;"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.log, RunChild(c.scenario, L"ApplicationChild.ExitInsideAFileDialog", 30000)) << c.scenario;
 }

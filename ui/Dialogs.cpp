@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/LogSink.h"
+#include "ui/Application.h"
 #include "ui/Controls.h"
 
 namespace vel {
@@ -36,6 +37,13 @@ bool RunFileDialog(DialogRequest& r) {
   {
     InvalidationBatch::SystemLoop loop;
     ok = r.kind == DialogKind::Save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  }
+  // A dialog that ends because the application is ending (a close or a quit
+  // came while it was open) was not answered by the user, whatever the
+  // system's dialog returns (Wine's confirms the name it was handed).
+  if (Application && Application->Ending()) {
+    LogText(L"File dialog ended by the application's exit: taken as cancelled\n");
+    return false;
   }
   if (!ok) {
     if (DWORD error = CommDlgExtendedError()) LogFormat(L"File dialog failed (0x%lx)\n", error);

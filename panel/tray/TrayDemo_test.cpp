@@ -2,7 +2,8 @@
 // close button takes it to the tray, a double click on the icon brings it
 // back, the tray menu switches skin and language (keyboard on the real
 // pop-up menu) and writes the choice for the user, and its Close item ends
-// the program through its destruction, which writes the last profile.
+// the program through its destruction, which writes the last profile; an
+// exit while a profile dialog is open leaves that profile alone.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -316,5 +317,128 @@ TEST(TrayDemo, DemoSessionPluginAndClose) {
   EXPECT_EQ(WaitForSingleObject(demo.process, 20000), WAIT_OBJECT_0) << "the panel did not end";
   if (effect) {
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(effect); }));
+  }
+}
+
+namespace {
+
+// The Save or Load dialog of the demo panel (the Graphite skin's Menu1 and
+// Menu2 buttons), once shown.
+HWND OpenProfileDialog(HWND main, DWORD pid, bool save) {
+  const int x = save ? 224 : 326;
+  PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 487));
+  PostMessageW(main, WM_LBUTTONUP, 0, MAKELPARAM(x, 487));
+  return WindowOf(L"#32770", pid, true, 20000);
+}
+
+// Types `file` into the dialog's name box and confirms it; true once the
+// dialog is gone (hidden, it may still be handing out the window's messages).
+bool ChooseInDialog(HWND dialog, const std::wstring& file) {
+  HWND name = nullptr;
+  if (!WaitFor([&] {
+        EnumChildWindows(dialog, FindShownEdit, reinterpret_cast<LPARAM>(&name));
+        return name != nullptr;
+      }))
+    return false;
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  return WaitFor([&] { return !IsWindow(dialog); });
+}
+
+// A click that has been handled when this returns: the page tab's handler
+// lets the queue run, and a click posted behind it would reach the tab.
+void Press(HWND main, int x, int y) {
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y), SMTO_NORMAL, 10000, &ignored);
+  SendMessageTimeoutW(main, WM_LBUTTONUP, 0, MAKELPARAM(x, y), SMTO_NORMAL, 10000, &ignored);
+}
+
+int Count(const CaughtRun& run, const std::wstring& fragment) {
+  return (int)std::count_if(run.strings.begin(), run.strings.end(),
+                            [&](const std::wstring& s) { return s.find(fragment) != std::wstring::npos; });
+}
+
+}  // namespace
+
+// The exit (the tray menu's Close, the installer's exit message) while the
+// Save or Load dialog is open, handed the name of the profile last saved or
+// loaded: the dialog counts as cancelled, so that profile is neither written
+// over nor read again, and the exit writes the session's own settings to
+// LastProfile.ini.
+TEST(TrayDemo, AnExitWhileAProfileDialogIsOpenLeavesTheProfileAlone) {
+  const struct {
+    const char* name;
+    bool save;       // the Save dialog, else the Load dialog
+    bool trayClose;  // the tray menu's Close, else the installer's exit message
+  } cases[] = {
+      {"Save, tray Close", true, true},
+      {"Save, exit message", true, false},
+      {"Load, tray Close", false, true},
+      {"Load, exit message", false, false},
+  };
+  TempFolder copy;
+  const std::wstring package = copy.Path();
+  ASSERT_TRUE(vel::panel::testing_demo::CopyDemoPackage(package));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vel::panel::testing_demo::DemoUser user;
+    const std::wstring home = user.temp.Path() + L"Home";
+    CreateDirectoryW(home.c_str(), nullptr);
+    ScopedEnvironmentVariable userProfile(L"USERPROFILE", home.c_str());
+    const std::wstring keep = user.temp.Path() + L"keep.ini";
+    const std::wstring lastProfile = user.appData + L"\\NRX 47xx Audio\\LastProfile.ini";
+
+    vel::panel::testing_demo::DemoRun run(120000, package);
+    HWND main = vel::panel::testing_demo::DemoRun::WaitForMainWindow(60000);
+    ASSERT_NE(main, nullptr);
+    struct CloseOnFailure {
+      HWND main;
+      ~CloseOnFailure() {
+        if (IsWindow(main)) PostMessageW(main, RegisterWindowMessageW(vel::kMsgAppExitName), 0, 0);
+      }
+    } closer{main};
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main, &pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    ASSERT_NE(process, nullptr);
+    struct CloseProcess {
+      HANDLE h;
+      ~CloseProcess() { CloseHandle(h); }
+    } closeProcess{process};
+    HWND tray = WindowOf(L"VelTrayIconWindow", pid, false);
+    ASSERT_NE(tray, nullptr);
+
+    // keep.ini saved (and, for Load, loaded again), so that the dialog is
+    // handed its name; then Living room on the effects page.
+    HWND dialog = OpenProfileDialog(main, pid, true);
+    ASSERT_NE(dialog, nullptr) << "no save dialog";
+    ASSERT_TRUE(ChooseInDialog(dialog, keep));
+    ASSERT_TRUE(WaitFor([&] { return UserValue(package + L"AudioConfig.cfg", L"LastINI", L"Path") == keep; }));
+    const std::string kept = ReadFileBytes(keep);
+    ASSERT_EQ(UserValue(keep, L"Effect", L"CurrentEffect"), L"1");
+    if (!c.save) {
+      dialog = OpenProfileDialog(main, pid, false);
+      ASSERT_NE(dialog, nullptr) << "no load dialog";
+      ASSERT_TRUE(ChooseInDialog(dialog, keep));
+    }
+    Press(main, 417, 63);   // the effects page
+    Press(main, 300, 345);  // Living room
+    dialog = OpenProfileDialog(main, pid, c.save);
+    ASSERT_NE(dialog, nullptr) << "no dialog";
+    if (c.trayClose) {
+      ASSERT_TRUE(ChooseFromTrayMenu(tray, pid, {VK_UP, VK_RETURN}));
+    } else {
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutW(main, RegisterWindowMessageW(vel::kMsgAppExitName), 0, 0, SMTO_NORMAL, 100, &ignored);
+    }
+    EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0) << "the panel did not end";
+    const CaughtRun& demo = run.Join();
+    EXPECT_EQ(demo.exitCode, 0);
+    EXPECT_FALSE(Has(demo, L"Exception"));
+    EXPECT_EQ(Count(demo, L"profile saved"), 1);
+    EXPECT_EQ(ReadFileBytes(keep), kept);
+    std::wstring log;
+    for (const std::wstring& line : demo.strings) log += line;
+    EXPECT_EQ(UserValue(lastProfile, L"Effect", L"CurrentEffect"), L"4") << ToUtf8(log);
   }
 }
